@@ -1,0 +1,34 @@
+# One place that knows how sources and tests are laid out. Libraries glob their
+# folder so adding a file never needs a CMake edit; tests are one executable per
+# *_test.cpp, named after its folder and file, registered with CTest.
+
+# project_library(<name> DIRS <src dirs...> LIBS <deps...>)
+function(project_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# project_tests(<dir> LIBS <deps...>): every <dir>/*_test.cpp becomes a test.
+function(project_tests dir)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_fixture.cpp)
+  string(REPLACE "/" "_" prefix ${dir})
+  foreach(test ${tests})
+    get_filename_component(stem ${test} NAME_WE)
+    set(target ${prefix}_${stem})
+    add_executable(${target} ${test} ${helpers})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES TIMEOUT 300
+      ENVIRONMENT "RUNNER_SOURCE_DIR=${PROJECT_SOURCE_DIR};ALSOFT_DRIVERS=null")
+  endforeach()
+endfunction()

@@ -1,0 +1,52 @@
+// What the engine asks of a sound backend: voices that play a clip at a
+// volume and pitch. A backend without a device is silent and says so once.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+class AudioClip;
+
+using VoiceId = uint32_t;  // 0 = no voice
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+
+  // ---- voices ----
+  virtual VoiceId Play(const AudioClip& clip, float volume, float pitch, bool loop) = 0;
+  virtual void Stop(VoiceId voice) = 0;
+  virtual void SetVolume(VoiceId voice, float volume) = 0;
+  virtual void SetPitch(VoiceId voice, float pitch) = 0;
+  virtual bool IsPlaying(VoiceId voice) const = 0;
+
+  // ---- device ----
+  virtual bool IsSilent() const = 0;
+  virtual void SetMasterVolume(float volume) = 0;  // 0 mutes
+  virtual float MasterVolume() const = 0;
+  virtual int PlayingCount() const = 0;
+};
+
+// Accepts everything and plays nothing; counts voices so tests can see what
+// would have sounded.
+class SilentAudioDevice : public AudioDevice {
+ public:
+  VoiceId Play(const AudioClip&, float, float, bool) override { ++played_; return nextVoice_++; }
+  void Stop(VoiceId) override {}
+  void SetVolume(VoiceId, float) override {}
+  void SetPitch(VoiceId, float) override {}
+  bool IsPlaying(VoiceId) const override { return false; }
+  bool IsSilent() const override { return true; }
+  void SetMasterVolume(float v) override { master_ = v; }
+  float MasterVolume() const override { return master_; }
+  int PlayingCount() const override { return 0; }
+  int PlayedCount() const { return played_; }
+
+ private:
+  VoiceId nextVoice_ = 1;
+  int played_ = 0;
+  float master_ = 1.0f;
+};
+
+}  // namespace platform

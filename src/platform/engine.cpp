@@ -1,0 +1,55 @@
+#include "platform/engine.h"
+
+#include "platform/store/key_value_store.h"
+
+namespace platform {
+
+Engine::Engine(std::unique_ptr<Backend> backend)
+    : backend_(std::move(backend)), store_(std::make_unique<MemoryStore>()), scene_(std::make_unique<Scene>()) {
+  scene_->SetTemplates(&templates_);
+  scene_->SetStore(store_.get());
+  scene_->SetAudio(&backend_->Audio());
+}
+
+Engine::~Engine() {
+  if (!quitNotified_) scene_->Quit();
+  scene_.reset();  // components may still use the store while they are destroyed
+}
+
+void Engine::SetStore(std::unique_ptr<KeyValueStore> store) {
+  store_ = std::move(store);
+  scene_->SetStore(store_.get());
+}
+
+KeyValueStore& Engine::Store() { return *store_; }
+
+bool Engine::Step() {
+  Scene& scene = *scene_;
+  if (!backend_->PollInput(scene.GetInput())) {
+    scene.Quit();
+    quitNotified_ = true;
+    return false;
+  }
+  if (backend_->Paused()) {
+    backend_->Present(scene.GetTime().targetFrameRate);
+    scene.GetInput().BeginFrame();
+    return true;
+  }
+  scene.RunFrame(backend_->FrameDeltaSeconds());
+  backend_->Draw(scene);
+  if (afterDraw) afterDraw(scene.GetTime().frameCount);
+  backend_->Present(scene.GetTime().targetFrameRate);
+  scene.EndFrame();
+  if (scene.QuitRequested()) {
+    quitNotified_ = true;
+    return false;
+  }
+  return true;
+}
+
+void Engine::Run(uint64_t maxFrames) {
+  for (uint64_t n = 0; maxFrames == 0 || n < maxFrames; ++n)
+    if (!Step()) break;
+}
+
+}  // namespace platform
