@@ -44,7 +44,7 @@ float Curve::EndTime() const { return keys_.empty() ? 0.0f : keys_.back().time; 
 
 float Curve::Evaluate(float time) const {
   if (keys_.empty()) return 0.0f;
-  if (!(time > keys_.front().time)) return keys_.front().value;  // also catches NaN
+  if (!(time >= keys_.front().time)) return keys_.front().value;  // also catches NaN
   if (time >= keys_.back().time) return keys_.back().value;
   // First key strictly after `time`; the one before it starts the segment, so
   // the segment never has zero duration even where keys share a time.

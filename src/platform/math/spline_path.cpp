@@ -173,8 +173,17 @@ double SplinePath::ParamAtDistance(double distance) const {
   size_t last = paramAtStep_.size() - 1;
   if (x >= static_cast<double>(last)) return paramAtStep_[last];
   auto i = static_cast<size_t>(x);
-  double f = x - static_cast<double>(i);
-  return paramAtStep_[i] + (paramAtStep_[i + 1] - paramAtStep_[i]) * f;
+  double p0 = paramAtStep_[i], p1 = paramAtStep_[i + 1];
+  double joint = std::floor(p1);
+  if (joint <= p0) return p0 + (p1 - p0) * (x - static_cast<double>(i));
+  // The entry straddles a control point, where the speed per unit parameter
+  // jumps: interpolate on each side of it separately, or the path would be
+  // off by millimetres there and stutter when crossing it.
+  double d0 = tableStep_ * static_cast<double>(i);
+  double d1 = d0 + tableStep_;
+  double dj = pointDistance_[static_cast<size_t>(joint)];
+  if (distance < dj) return dj > d0 ? p0 + (joint - p0) * (distance - d0) / (dj - d0) : joint;
+  return d1 > dj ? joint + (p1 - joint) * (distance - dj) / (d1 - dj) : joint;
 }
 
 void SplinePath::Evaluate(double param, Vec3* position, Vec3* derivative, float* rollDeg) const {
@@ -234,8 +243,8 @@ TravelResult SplinePath::Travel(double fromPercent, float distance) const {
   if (length_ <= 0.0) return {distance > 0.0f ? 1.0 : distance < 0.0f ? 0.0 : from, 0.0f};
   double start = from * length_;
   double end = start + static_cast<double>(distance);
-  if (end >= length_) return {1.0, static_cast<float>(length_ - start)};
-  if (end <= 0.0) return {0.0, static_cast<float>(-start)};
+  if (end >= length_ - END_SNAP_M) return {1.0, static_cast<float>(length_ - start)};
+  if (end <= END_SNAP_M) return {0.0, static_cast<float>(-start)};
   return {end / length_, distance};
 }
 

@@ -44,14 +44,17 @@ class SplinePath {
   explicit SplinePath(std::vector<Vec3> points, std::vector<float> rollDegrees = {});
 
   static constexpr float MERGE_DISTANCE_M = 0.0001f;
-  static constexpr double TABLE_STEP_M = 0.1;  // spacing of the distance table
+  static constexpr double TABLE_STEP_M = 0.1;   // spacing of the distance table
+  static constexpr double END_SNAP_M = 0.0001;  // above float resolution at track lengths
 
   // ---- sampling (allocation-free) ----
   TrackSample Sample(double percent) const;  // percent clamped to [0, 1]
   Vec3 PositionAt(double percent) const;     // Sample(percent).position, cheaper
   // Moves `distance` metres from `fromPercent` (negative goes back), stopping
   // at the ends: past the end the result is exactly 1 and `moved` is what was
-  // left; before the start it is exactly 0.
+  // left; before the start it is exactly 0. Landing within END_SNAP_M of an
+  // end counts as reaching it, so travelling a remaining distance worked out
+  // in float (Length() - DistanceAtPercent(p)) finishes the path.
   TravelResult Travel(double fromPercent, float distance) const;
 
   // ---- measuring ----

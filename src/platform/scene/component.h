@@ -77,6 +77,11 @@ class Component : public SceneObject {
     return false;
   }
 
+  // An animation clip drives a named value of a component on a node it
+  // targets ("alpha" of a UI group, "scale", a material value). Return true
+  // when the property is one of this component's.
+  virtual bool ApplyAnimatedValue(std::string_view property, float value) { return false; }
+
   // ---- engine hooks (engine classes only: colliders, renderers, UI) ----
   virtual void OnAttach() {}  // right after it is put on its node
   virtual void OnDetach() {}  // right before it is freed, after OnDestroy
@@ -84,8 +89,7 @@ class Component : public SceneObject {
  private:
   friend class Scene;
   friend class SceneNode;
-  friend class PhysicsWorld;
-  friend class Animator;
+  friend struct ComponentHooks;
 
   SceneNode* node_ = nullptr;
   Scene* scene_ = nullptr;
@@ -97,6 +101,19 @@ class Component : public SceneObject {
   bool started_ = false;
   bool startQueued_ = false;
   bool liveState_ = false;  // last reported active-and-enabled (OnEnable/OnDisable edge)
+};
+
+// The engine systems' way to call a component's protected hooks (physics
+// calls trigger hooks, animation calls events and animated values).
+struct ComponentHooks {
+  static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
+  static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
+  static bool AnimationEvent(Component& c, std::string_view name, float f, int i, std::string_view s) {
+    return c.OnAnimationEvent(name, f, i, s);
+  }
+  static bool AnimatedValue(Component& c, std::string_view property, float value) {
+    return c.ApplyAnimatedValue(property, value);
+  }
 };
 
 }  // namespace platform

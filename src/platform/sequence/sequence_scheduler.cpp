@@ -94,7 +94,9 @@ bool SequenceScheduler::IsReady(const Entry& e, double now, uint64_t frame) cons
   if (e.id == 0 || e.cancelled || e.stack.empty()) return false;
   const auto& p = e.stack.back().promise();
   switch (p.wait) {
-    case SequenceWait::Seconds: return frame > p.resumeAfterFrame && now >= p.resumeAtTime;
+    // The tolerance absorbs float rounding of frame times (6 x 0.05f falls a
+    // few ulps short of 0.3f); it is far below any frame length.
+    case SequenceWait::Seconds: return frame > p.resumeAfterFrame && now + 1e-5 >= p.resumeAtTime;
     case SequenceWait::Frame: return frame > p.resumeAfterFrame;
     case SequenceWait::None: return true;
     case SequenceWait::Child: return false;

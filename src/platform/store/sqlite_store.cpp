@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/log/log.h"
 #include "platform/store/store_path.h"
@@ -25,9 +28,19 @@ struct OneShot {
   bool prepared = false;
 };
 
+// "SQLite: <message>, code <n>", for the parentheses of a report.
 std::string ErrorText(sqlite3* db) {
-  if (!db) return "out of memory";
-  return std::string(sqlite3_errmsg(db)) + " (code " + std::to_string(sqlite3_extended_errcode(db)) + ")";
+  if (!db) return "SQLite: out of memory";
+  return "SQLite: " + std::string(sqlite3_errmsg(db)) + ", code " + std::to_string(sqlite3_extended_errcode(db));
+}
+
+// The first query on a file is where a bad one shows; name what kind of bad.
+std::string ReadFailure(sqlite3* db) {
+  switch (sqlite3_errcode(db) & 0xFF) {  // primary code of an extended one
+    case SQLITE_NOTADB: return "is not a database (" + ErrorText(db) + ")";
+    case SQLITE_CORRUPT: return "is damaged (" + ErrorText(db) + ")";
+    default: return "cannot be read (" + ErrorText(db) + ")";
+  }
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
@@ -58,8 +71,9 @@ struct Inspection {
 Inspection Inspect(sqlite3* db) {
   {
     OneShot check(db, "PRAGMA quick_check");
-    if (!check.StepRow()) return {"is not readable as a database: " + ErrorText(db)};
+    if (!check.StepRow()) return {ReadFailure(db)};
     std::string verdict = ColumnText(check.stmt, 0);
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');  // SQLite lists findings on lines
     if (verdict != "ok") return {"is damaged (integrity check: " + verdict + ")"};
   }
   if (sqlite3_db_readonly(db, "main") == 1) return {"is read-only, so progress could not be saved"};
@@ -67,7 +81,7 @@ Inspection Inspect(sqlite3* db) {
   int version = 0;
   {
     OneShot query(db, "PRAGMA user_version");
-    if (!query.StepRow()) return {"is not readable as a database: " + ErrorText(db)};
+    if (!query.StepRow()) return {ReadFailure(db)};
     version = sqlite3_column_int(query.stmt, 0);
   }
   if (version > SqliteStore::SCHEMA_VERSION) {
@@ -77,7 +91,7 @@ Inspection Inspect(sqlite3* db) {
   if (version < 0) return {"has an unknown schema version " + std::to_string(version)};
   if (version == 0) {
     OneShot query(db, "SELECT count(*) FROM sqlite_schema");
-    if (!query.StepRow()) return {"is not readable as a database: " + ErrorText(db)};
+    if (!query.StepRow()) return {ReadFailure(db)};
     int objects = sqlite3_column_int(query.stmt, 0);
     if (objects > 0) {
       return {"is a database but not a save file of this game (no schema version, " + std::to_string(objects) +
@@ -92,7 +106,7 @@ Inspection Inspect(sqlite3* db) {
 std::string Configure(sqlite3* db, const std::string& path, bool fresh) {
   {
     OneShot mode(db, "PRAGMA journal_mode=WAL");
-    if (!mode.StepRow()) return "cannot switch to write-ahead logging: " + ErrorText(db);
+    if (!mode.StepRow()) return "cannot switch to write-ahead logging (" + ErrorText(db) + ")";
     std::string granted = ColumnText(mode.stmt, 0);
     // Some file systems lack the shared memory WAL needs; the rollback journal
     // SQLite keeps then is just as durable with a full sync, only slower.
@@ -103,7 +117,7 @@ std::string Configure(sqlite3* db, const std::string& path, bool fresh) {
   }
   // FULL: the log is synced at every commit, which is what makes a returned
   // SetInt survive power loss and not just a killed process.
-  if (!Exec(db, "PRAGMA synchronous=FULL")) return "cannot enable full sync: " + ErrorText(db);
+  if (!Exec(db, "PRAGMA synchronous=FULL")) return "cannot enable full sync (" + ErrorText(db) + ")";
   if (!fresh) return "";
 
   // Table and version in one transaction: a crash here leaves an empty
@@ -116,7 +130,7 @@ std::string Configure(sqlite3* db, const std::string& path, bool fresh) {
             "COMMIT;")) {
     std::string why = ErrorText(db);
     if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
-    return "cannot be set up: " + why;
+    return "cannot be set up (" + why + ")";
   }
   return "";
 }
@@ -137,9 +151,15 @@ std::unique_ptr<SqliteStore> SqliteStore::OpenFile(const std::string& path) {
   }
   MakeParentDirectories(path);  // reports its own failure; the open below then fails too
 
+  // Opening a WAL-mode file makes an empty log and index beside it. They may be
+  // removed again only if they were ours: a log that was already there can
+  // hold the last writes of a crashed session.
+  std::error_code ignored;
+  const bool logWasThere = std::filesystem::exists(path + "-wal", ignored);
+
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    ReportUnusable(path, "cannot be opened: " + ErrorText(db));
+    ReportUnusable(path, "cannot be opened (" + ErrorText(db) + ")");
     sqlite3_close(db);
     return nullptr;
   }
@@ -150,18 +170,23 @@ std::unique_ptr<SqliteStore> SqliteStore::OpenFile(const std::string& path) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   Inspection inspection = Inspect(db);
-  if (inspection.problem.empty()) inspection.problem = Configure(db, path, inspection.fresh);
-  if (!inspection.problem.empty()) {
-    ReportUnusable(path, inspection.problem);
-    sqlite3_close(db);
-    return nullptr;
+  std::unique_ptr<SqliteStore> store(new SqliteStore(path, db));  // closes db on every return below
+  std::string problem = std::move(inspection.problem);
+  // An existing file must take our statements before anything is written to
+  // it: a missing kv, missing columns or no unique key on k all fail here.
+  if (problem.empty() && !inspection.fresh && !store->PrepareStatements()) {
+    problem = "has an unexpected layout (" + ErrorText(db) + ")";
   }
-
-  std::unique_ptr<SqliteStore> store(new SqliteStore(path, db));
-  if (!store->PrepareStatements()) {
-    // Version 1 but not our table: a missing kv, missing columns or no unique
-    // key all fail here.
-    ReportUnusable(path, "has an unexpected layout: " + ErrorText(db));
+  if (problem.empty()) problem = Configure(db, path, inspection.fresh);
+  if (problem.empty() && inspection.fresh && !store->PrepareStatements()) {
+    problem = "cannot be set up (" + ErrorText(db) + ")";
+  }
+  if (!problem.empty()) {
+    ReportUnusable(path, problem);
+    // A file rejected by inspection was only read, so a log we made is empty
+    // and closing merely deletes it and the index. (A failed set-up concerns a
+    // sound file of ours, which a checkpoint cannot harm.)
+    if (!logWasThere) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return nullptr;
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -211,7 +236,7 @@ std::optional<int> SqliteStore::ReadInt(std::string_view key) const {
       }
     }
   } else if (rc != SQLITE_DONE) {
-    ReportKeyOnce(key, "cannot be read: " + ErrorText(db_));
+    ReportKeyOnce(key, "cannot be read (" + ErrorText(db_) + ")");
   }
   sqlite3_reset(select_);
   sqlite3_clear_bindings(select_);
@@ -249,7 +274,7 @@ bool SqliteStore::SaveUnsaved() {
     std::string why = ErrorText(db_);
     if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
     if (!saveFailing_) {
-      Log::Error(TAG, "cannot write to save file '" + path_ + "': " + why + "; " + std::to_string(unsaved_.size()) +
+      Log::Error(TAG, "cannot write to save file '" + path_ + "' (" + why + "); " + std::to_string(unsaved_.size()) +
                           " change(s) kept in memory and retried with the next save");
       saveFailing_ = true;
     }

@@ -234,15 +234,15 @@ void MakeWithRaw(const std::string& path, const std::string& sql) {
 
 std::vector<DamagedCase> DamagedCases(const std::string& healthy) {
   return {
-      {"random bytes", [](const std::string& p) { WriteBytes(p, RandomBytes(8192, 1)); }, "not readable"},
+      {"random bytes", [](const std::string& p) { WriteBytes(p, RandomBytes(8192, 1)); }, "is not a database"},
       {"text file", [](const std::string& p) { WriteBytes(p, "PassedLevelsCount=12\nTotalCoinsCount=340\n"); },
-       "not readable"},
+       "is not a database"},
       {"cut to one page", [healthy](const std::string& p) { WriteBytes(p, healthy.substr(0, 4096)); }, "damaged"},
       {"cut mid-page",
        [healthy](const std::string& p) { WriteBytes(p, healthy.substr(0, healthy.size() / 2 + 1000)); },
        "damaged"},
       {"cut inside the header",
-       [healthy](const std::string& p) { WriteBytes(p, healthy.substr(0, 60)); }, "not readable"},
+       [healthy](const std::string& p) { WriteBytes(p, healthy.substr(0, 60)); }, "damaged"},
       {"page overwritten with noise",
        [healthy](const std::string& p) {
          std::string bytes = healthy;
@@ -296,7 +296,34 @@ TEST_F(SqliteStoreTest, DamagedFilesAreReportedLeftAloneAndServeDefaults) {
     EXPECT_NE(report.message.find(c.reason), std::string::npos) << report.message;
     EXPECT_NE(report.message.find("left untouched"), std::string::npos) << report.message;
     EXPECT_TRUE(ReadBytes(path) == before) << "the damaged file was modified";
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << "a log file was left beside it";
+    EXPECT_FALSE(std::filesystem::exists(path + "-shm")) << "an index file was left beside it";
   }
+}
+
+// A damaged file whose write-ahead log still holds a crashed session's last
+// commit: folding the log in on close would write into the damaged file, and
+// deleting the log would lose that commit. Both must stay as they are.
+TEST_F(SqliteStoreTest, DamagedFileKeepsItsWriteAheadLog) {
+  const std::string healthy = HealthySaveBytes(dir_.File("healthy.db"));
+  const std::string live = dir_.File("live.db");
+  WriteBytes(live, healthy);
+  RawDb writer(live);  // stays open so the commit stays in the log
+  ASSERT_TRUE(writer.Exec("PRAGMA wal_autocheckpoint=0; UPDATE kv SET v = -1 WHERE k = 'PassedLevelsCount';"));
+  const std::string log = ReadBytes(live + "-wal");
+  ASSERT_FALSE(log.empty());
+
+  const std::string path = SavePath();
+  WriteBytes(path, healthy.substr(0, 4096));  // the file itself lost its tail
+  WriteBytes(path + "-wal", log);
+  {
+    LogCapture capture;
+    auto store = SqliteStore::Open(path);
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_TRUE(capture.Contains("damaged"));
+  }
+  EXPECT_TRUE(ReadBytes(path) == healthy.substr(0, 4096)) << "the damaged file was modified";
+  EXPECT_TRUE(ReadBytes(path + "-wal") == log) << "the write-ahead log was modified or removed";
 }
 
 TEST_F(SqliteStoreTest, PathsThatCannotHoldAFileFallBackToMemory) {
@@ -319,7 +346,9 @@ TEST_F(SqliteStoreTest, PathsThatCannotHoldAFileFallBackToMemory) {
     store->SetInt("TotalCoinsCount", 3);
     EXPECT_EQ(store->GetInt("TotalCoinsCount"), 3);
     for (const char* fragment : c.fragments) EXPECT_TRUE(log.Contains(fragment)) << fragment;
-    if (!c.path.empty()) EXPECT_TRUE(log.Contains(c.path.substr(0, c.path.rfind('/'))));
+    if (!c.path.empty()) {
+      EXPECT_TRUE(log.Contains(c.path.substr(0, c.path.rfind('/'))));
+    }
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir_.File("progress.db")));
   EXPECT_EQ(ReadBytes(dir_.File("blocker")), "x");
@@ -397,14 +426,15 @@ TEST_F(SqliteStoreTest, RefusedWritesAreKeptAndSavedWithTheNextWrite) {
 TEST_F(SqliteStoreTest, RefusedWritesAreSavedWhenTheStoreCloses) {
   auto store = SqliteStore::OpenFile(SavePath());
   ASSERT_TRUE(store);
+  LogCapture log;
   {
     RawDb blocker(SavePath());
     ASSERT_TRUE(blocker.Exec("BEGIN IMMEDIATE"));
-    LogCapture log;
     store->SetInt("TotalCoinsCount", 77);
     ASSERT_TRUE(store->HasUnsavedChanges());
   }  // the blocker goes away, as a quitting second instance would
   store.reset();
+  EXPECT_TRUE(log.Contains("accepts writes again"));
   EXPECT_EQ(SqliteStore::Open(SavePath())->GetInt("TotalCoinsCount"), 77);
 }
 
