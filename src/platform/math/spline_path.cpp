@@ -205,14 +205,15 @@ TrackSample SplinePath::Sample(double percent) const {
 
   TrackSample out;
   out.position = position;
-  Vec3 f = SafeNormalize(derivative, axis::Forward);
+  float speed = glm::length(derivative);
+  Vec3 f = speed > 1e-8f ? derivative * (1.0f / speed) : axis::Forward;
   Vec3 r = glm::cross(axis::Up, f);
   float rLength = glm::length(r);
   if (rLength < VERTICAL_CROSS) {
     // Straight up or down: keep x as right, as a pitch from +z would.
     r = SafeNormalize(axis::Right - f * glm::dot(f, axis::Right), axis::Right);
   } else {
-    r /= rLength;
+    r *= 1.0f / rLength;
   }
   Vec3 u = glm::cross(f, r);
   if (rollDeg != 0.0f) {
@@ -224,9 +225,9 @@ TrackSample SplinePath::Sample(double percent) const {
   }
   out.forward = f;
   out.up = u;
-  // The frame is orthonormal already; this is LookRotation(f, u) without
-  // rebuilding it.
-  out.rotation = glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
+  // The frame is orthonormal already, so this is LookRotation(f, u) without
+  // rebuilding it, and the quaternion comes out unit length.
+  out.rotation = glm::quat_cast(glm::mat3(r, u, f));
   return out;
 }
 
@@ -245,7 +246,7 @@ TravelResult SplinePath::Travel(double fromPercent, float distance) const {
   double end = start + static_cast<double>(distance);
   if (end >= length_ - END_SNAP_M) return {1.0, static_cast<float>(length_ - start)};
   if (end <= END_SNAP_M) return {0.0, static_cast<float>(-start)};
-  return {end / length_, distance};
+  return {from + static_cast<double>(distance) / length_, distance};  // distance 0 keeps `from` exactly
 }
 
 // ---- measuring ----

@@ -62,11 +62,12 @@ class SplinePath {
   double PercentAtDistance(float distance) const;  // distance clamped to [0, Length]
   float DistanceAtPercent(double percent) const;   // percent clamped to [0, 1]
   double PercentAtControlPoint(size_t index) const;
-  // Percent of the point on the path nearest to `point` (a few microseconds on
-  // a long track: meant for placing things and for a bot, not per-object work).
+  // Percent of the point on the path nearest to `point`. It scans the whole
+  // path (about 25 us on 650 m): for placing things at load, not per frame.
   double ClosestPercent(Vec3 point) const;
-  // Same, searching only within `searchDistance` metres of `nearPercent`: a
-  // bot following the track this way never snaps onto a loop passing nearby.
+  // Same, searching only within `searchDistance` metres of `nearPercent`
+  // (about 2 us for 10 m): the per-frame form for a bot, which also never
+  // snaps onto another stretch of track passing nearby.
   double ClosestPercent(Vec3 point, double nearPercent, float searchDistance) const;
 
   // ---- inspection ----

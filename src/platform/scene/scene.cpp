@@ -10,9 +10,21 @@
 
 namespace platform {
 
-Scene::Scene() : random_(std::make_unique<Random>(0x5EEDu)) {}
+namespace {
+Scene* g_current = nullptr;
+Scene* g_previous = nullptr;  // restored when a scene made after it goes away (tests nest scenes)
+}  // namespace
+
+Scene::Scene() : random_(std::make_unique<Random>(0x5EEDu)) {
+  g_previous = g_current;
+  g_current = this;
+}
+
+Scene* Scene::Current() { return g_current; }
 
 Scene::~Scene() {
+  if (g_current == this) g_current = g_previous != this ? g_previous : nullptr;
+  if (g_previous == this) g_previous = nullptr;
   tearingDown_ = true;
   sequences_.Clear();
   for (SceneNode* root : std::vector<SceneNode*>(roots_)) Destroy(root);

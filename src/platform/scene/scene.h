@@ -53,6 +53,10 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
+  // The live scene the game runs in: the most recently constructed one that
+  // still exists (game singletons create their node here on demand).
+  static Scene* Current();
+
   // ---- nodes ----
   SceneNode* CreateNode(std::string name, SceneNode* parent = nullptr);
   // Destruction happens at the end of the frame (after OnDestroy); with a

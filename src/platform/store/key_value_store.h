@@ -7,6 +7,8 @@
 // Not thread-safe: the game uses its store from the main thread only.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>

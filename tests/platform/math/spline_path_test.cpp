@@ -144,7 +144,7 @@ TEST(SplinePath, TravelStopsExactlyAtTheEnds) {
   };
   for (const Case& c : cases) {
     TravelResult r = path.Travel(c.from, c.distance);
-    if (c.percent == 0.0 || c.percent == 1.0)
+    if (c.percent == 0.0 || c.percent == 1.0 || c.distance == 0.0f)
       EXPECT_EQ(r.percent, c.percent) << c.name;
     else
       EXPECT_NEAR(r.percent * length, c.percent * length, 1e-4) << c.name;  // metres; inputs are floats

@@ -250,7 +250,7 @@ std::vector<DamagedCase> DamagedCases(const std::string& healthy) {
          bytes.replace(2 * 4096, 4096, noise);
          WriteBytes(p, bytes);
        },
-       ""},  // SQLite words this either way; the path and the consequences still must be there
+       "damaged"},
       {"newer schema",
        [](const std::string& p) {
          MakeWithRaw(p, "CREATE TABLE kv(k TEXT PRIMARY KEY, v INTEGER) WITHOUT ROWID;"
