@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -17,12 +18,15 @@ struct Liveness {
 // Base of SceneNode and Component: carries the liveness token.
 class SceneObject {
  public:
-  SceneObject() : liveness_(std::make_shared<Liveness>()) {}
+  SceneObject() : liveness_(std::make_shared<Liveness>()), instanceId_(NextInstanceId()) {}
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
   virtual ~SceneObject() { liveness_->alive = false; }
 
   const std::shared_ptr<Liveness>& LivenessToken() const { return liveness_; }
+  // Unique for the life of the process (never reused), so it can key a
+  // record about an object that may be gone.
+  int64_t InstanceId() const { return instanceId_; }
   // True once Destroy was called; the object stays usable until the frame ends.
   bool IsPendingDestroy() const { return pendingDestroy_; }
 
@@ -31,7 +35,12 @@ class SceneObject {
   bool pendingDestroy_ = false;
 
  private:
+  static int64_t NextInstanceId() {
+    static int64_t next = 1;
+    return next++;
+  }
   std::shared_ptr<Liveness> liveness_;
+  int64_t instanceId_;
 };
 
 template <class T>

@@ -1,0 +1,114 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 64 && h >= 64 &&
+         w <= 16384 && h <= 16384;
+}
+
+// "--screenshot 2.5:shot.png" (seconds) or "--screenshot f120:shot.png" (frame).
+bool ParseScreenshot(const std::string& text, Screenshot& s) {
+  auto colon = text.find(':');
+  if (colon == std::string::npos || colon + 1 >= text.size()) return false;
+  std::string when = text.substr(0, colon);
+  s.path = text.substr(colon + 1);
+  if (!when.empty() && when[0] == 'f') return ParseNumber(when.substr(1), s.atFrame) && s.atFrame >= 0;
+  return ParseNumber(when, s.atSeconds) && s.atSeconds >= 0;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return R"(usage: runner [options]
+  --window              open a window (the default when there is a display)
+  --offscreen           render with real GL but no window (screenshots, CI)
+  --headless            no window and no GL: simulation only
+  --size WxH            window or offscreen size in pixels (default 720x1280)
+  --fullscreen          start fullscreen (F11 toggles)
+  --autoplay            a bot plays through the real input path
+  --levels N            stop after N levels have ended
+  --frames N            stop after N frames
+  --seconds S           stop after S seconds of game time
+  --seed N              seed of the random source (default 1)
+  --record FILE         write the input events of each frame to FILE
+  --replay FILE         play the input events of FILE back
+  --screenshot T:FILE   write a PNG at T seconds (or fN for frame N); repeatable
+  --data-dir DIR        keep progress in DIR instead of the per-user folder
+  --reset-progress      forget stored progress before starting
+  --mute                no sound
+  --watch               reload edited level files at the next restart
+  --demo                run the engine's headless demo scene
+  --sandbox             open the renderer's visual test bed
+  --help                this text
+)";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    auto fail = [&](const std::string& why) { return ParseResult{std::nullopt, a + ": " + why}; };
+    std::string v;
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--window") o.mode = RunMode::Window;
+    else if (a == "--offscreen") o.mode = RunMode::Offscreen;
+    else if (a == "--headless") o.mode = RunMode::Headless;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--reset-progress") o.resetProgress = true;
+    else if (a == "--mute") o.mute = true;
+    else if (a == "--watch") o.watch = true;
+    else if (a == "--demo") o.demo = true;
+    else if (a == "--sandbox") o.sandbox = true;
+    else if (a == "--size") {
+      if (!value(v) || !ParseSize(v, o.width, o.height)) return fail("expected WIDTHxHEIGHT, e.g. 720x1280");
+    } else if (a == "--levels") {
+      if (!value(v) || !ParseNumber(v, o.levels) || o.levels < 0) return fail("expected a count of levels >= 0");
+    } else if (a == "--frames") {
+      if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0) return fail("expected a count of frames >= 0");
+    } else if (a == "--seconds") {
+      if (!value(v) || !ParseNumber(v, o.seconds) || o.seconds < 0) return fail("expected seconds >= 0");
+    } else if (a == "--seed") {
+      if (!value(v) || !ParseNumber(v, o.seed)) return fail("expected a non-negative integer");
+    } else if (a == "--record") {
+      if (!value(v) || v.empty()) return fail("expected a file name");
+      o.record = v;
+    } else if (a == "--replay") {
+      if (!value(v) || v.empty()) return fail("expected a file name");
+      o.replay = v;
+    } else if (a == "--data-dir") {
+      if (!value(v) || v.empty()) return fail("expected a folder");
+      o.dataDir = v;
+    } else if (a == "--screenshot") {
+      Screenshot s;
+      if (!value(v) || !ParseScreenshot(v, s)) return fail("expected SECONDS:FILE or fFRAME:FILE, e.g. 2.5:menu.png");
+      o.screenshots.push_back(s);
+    } else {
+      return fail("unknown option (try --help)");
+    }
+  }
+  if (!o.record.empty() && !o.replay.empty()) return {std::nullopt, "--record and --replay cannot be used together"};
+  return {o, ""};
+}
+
+}  // namespace app

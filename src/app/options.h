@@ -1,0 +1,50 @@
+// The game's command line. Parsing never exits: it returns the options or a
+// message that names the offending argument, and main decides what to do.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class RunMode { Auto, Window, Offscreen, Headless };
+
+struct Screenshot {
+  double atSeconds = -1;  // one of the two is set
+  int64_t atFrame = -1;
+  std::string path;
+};
+
+struct Options {
+  RunMode mode = RunMode::Auto;  // Auto: a window when there is a display, else headless
+  bool demo = false;             // the engine's headless demo scene
+  bool sandbox = false;          // the renderer's visual test bed
+  bool autoplay = false;
+  bool help = false;
+  bool resetProgress = false;
+  bool mute = false;
+  bool watch = false;
+  int width = 720;
+  int height = 1280;
+  bool fullscreen = false;
+  int levels = 0;        // stop after this many levels (0 = no limit)
+  int64_t frames = 0;    // stop after this many frames (0 = no limit)
+  double seconds = 0;    // stop after this much game time (0 = no limit)
+  uint64_t seed = 1;
+  std::string dataDir;   // empty: the platform's per-user folder
+  std::string record;
+  std::string replay;
+  std::vector<Screenshot> screenshots;
+};
+
+struct ParseResult {
+  std::optional<Options> options;
+  std::string error;  // set when options is empty
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace app

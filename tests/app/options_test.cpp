@@ -1,0 +1,47 @@
+// The command line: every option, and messages that name the bad argument.
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+using app::ParseOptions;
+
+TEST(Options, ParsesTheFullSet) {
+  auto r = ParseOptions({"--offscreen", "--size", "1280x720", "--autoplay", "--levels", "3", "--seed", "42",
+                         "--screenshot", "2.5:a.png", "--screenshot", "f10:b.png", "--data-dir", "/tmp/x",
+                         "--reset-progress", "--mute", "--frames", "600"});
+  ASSERT_TRUE(r.options) << r.error;
+  const auto& o = *r.options;
+  EXPECT_EQ(o.mode, app::RunMode::Offscreen);
+  EXPECT_EQ(o.width, 1280);
+  EXPECT_EQ(o.height, 720);
+  EXPECT_TRUE(o.autoplay && o.resetProgress && o.mute);
+  EXPECT_EQ(o.levels, 3);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.frames, 600);
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_DOUBLE_EQ(o.screenshots[0].atSeconds, 2.5);
+  EXPECT_EQ(o.screenshots[1].atFrame, 10);
+  EXPECT_EQ(o.screenshots[1].path, "b.png");
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+}
+
+TEST(Options, RejectsBadArgumentsByName) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  } cases[] = {
+      {{"--levles", "3"}, "--levles: unknown option"},
+      {{"--levels"}, "--levels: expected"},
+      {{"--levels", "-2"}, "--levels: expected"},
+      {{"--size", "720"}, "--size: expected WIDTHxHEIGHT"},
+      {{"--size", "10x10"}, "--size"},
+      {{"--seed", "abc"}, "--seed"},
+      {{"--screenshot", "soon.png"}, "--screenshot"},
+      {{"--record", "a", "--replay", "b"}, "cannot be used together"},
+  };
+  for (const auto& c : cases) {
+    auto r = ParseOptions(c.args);
+    EXPECT_FALSE(r.options) << c.mentions;
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+  }
+}
