@@ -1,0 +1,43 @@
+// The game's sound cues, synthesised. Each kind comes in variants so a burst
+// of pickups or steps does not repeat one sample machine-gun style; a variant
+// is fixed by (kind, index, seed), so variant 2 is the same whether 3 or 8 were
+// asked for, and the same on every device. All cues are mono 44.1 kHz,
+// 0.05 to 1.5 s long, start and end at silence and peak at or below 0.9.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+
+namespace content {
+
+enum class CueKind {
+  Chime,      // collect: bright bell, pitches on a major scale (variant i climbs the scale)
+  Pop,        // bubble or balloon pop: quick rising blip
+  Whoosh,     // swipe or dash: band-passed noise sweep
+  Buzz,       // wrong move, bad pickup: low detuned buzz
+  Clap,       // applause hit
+  DoorOpen,   // thump, swish and a rising tone
+  Sparkle,    // transformation shimmer: a rising cascade of tiny bells
+  Fanfare,    // short victory flourish
+  FailSting,  // descending sad horn
+  Click,      // UI button
+  Coin,       // coin counter tick (variant i climbs the scale)
+  Step,       // soft footstep
+};
+
+inline constexpr CueKind kAllCueKinds[] = {CueKind::Chime,    CueKind::Pop,     CueKind::Whoosh,    CueKind::Buzz,
+                                           CueKind::Clap,     CueKind::DoorOpen, CueKind::Sparkle,  CueKind::Fanfare,
+                                           CueKind::FailSting, CueKind::Click,   CueKind::Coin,     CueKind::Step};
+
+const char* CueKindName(CueKind kind);  // "chime", "door_open", ...
+
+// ---- making cues ----
+// One variant (index >= 0); named "<kind>.<index>".
+std::shared_ptr<const platform::AudioClip> MakeCue(CueKind kind, int variant, uint64_t seed);
+// Variants 0 .. count-1; empty for count <= 0.
+std::vector<std::shared_ptr<const platform::AudioClip>> MakeCueVariants(CueKind kind, int count, uint64_t seed);
+
+}  // namespace content

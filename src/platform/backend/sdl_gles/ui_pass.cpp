@@ -1,0 +1,32 @@
+#include "platform/backend/sdl_gles/ui_pass.h"
+
+#include <algorithm>
+
+#include "platform/backend/sdl_gles/ui_batcher.h"
+#include "platform/ui/ui_system.h"
+
+namespace platform {
+
+int UiPass::AddOverlay(Overlay overlay) {
+  overlays_.push_back({nextId_, std::move(overlay)});
+  return nextId_++;
+}
+
+void UiPass::RemoveOverlay(int id) {
+  std::erase_if(overlays_, [id](const Entry& e) { return e.id == id; });
+}
+
+void UiPass::Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats) {
+  batcher_.Begin(widthPx, heightPx);
+  // The system exists once a canvas does; asking for it in a scene without
+  // UI makes an empty one, which draws nothing.
+  scene.System<UiSystem>().CollectDrawList(items_);
+  itemsDrawn_ = AppendUiDrawList(items_, batcher_, fonts_, textures_);
+  for (const Entry& e : overlays_) {
+    batcher_.ClearScissor();
+    e.draw(batcher_, widthPx, heightPx);
+  }
+  batcher_.End(stats);
+}
+
+}  // namespace platform
