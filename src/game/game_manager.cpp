@@ -11,6 +11,7 @@
 #include "heroine/player_controller.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/store/key_value_store.h"
 #include "ui/motivational_panel.h"
@@ -193,7 +194,8 @@ void GameManager::LogCameraRelativeToPlayer() const {
   game::CameraController* camera = CameraController();
   game::PlayerController* player = PlayerController();
   if (!camera || !player) return;
-  const platform::SceneNode& cam = camera->Node();
+  // The viewpoint is the camera proper, a child of the rig the controller moves.
+  const platform::SceneNode& cam = camera->Camera() ? camera->Camera()->Node() : camera->Node();
   const platform::SceneNode& her = player->Node();
   platform::Log::Info(kTag, "Player-realtive camera position : " +
                                 FormatVector(her.InverseTransformPoint(cam.Position())) + ", direction: " +

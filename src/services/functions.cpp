@@ -1,11 +1,14 @@
 #include "services/functions.h"
 
 #include <algorithm>
-#include <cassert>
 #include <limits>
+#include <string>
 
+#include "platform/log/log.h"
 #include "platform/render/bounds.h"
+#include "platform/render/camera.h"
 #include "platform/render/frustum.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace game {
 
@@ -34,9 +37,11 @@ platform::SceneNode* Nearest(platform::Vec3 point, std::span<platform::SceneNode
 
 bool Functions::AddState(std::map<int, StateDefault>& statesMap, int stateId, std::function<void()> OnStart,
                          std::function<void(int)> OnEnd) {
-  const bool taken = statesMap.count(stateId) != 0;
-  assert(!taken && "a state table takes each id once");
-  if (taken) return false;
+  if (statesMap.count(stateId) != 0) {
+    platform::Log::Error("services", "state " + std::to_string(stateId) +
+                                         " is already in the table; the second one is not added");
+    return false;
+  }
   StateDefault state;
   if (OnStart) state.OnStart = std::move(OnStart);
   if (OnEnd) state.OnEnd = std::move(OnEnd);
@@ -70,6 +75,12 @@ void Functions::SetLayerRecursively(platform::SceneNode& node, int layer) {
 
 bool Functions::IsObjectVisible(const platform::Frustum& camera, const platform::Bounds& rendererBounds) {
   return camera.Intersects(rendererBounds);
+}
+
+bool Functions::IsObjectVisible(const platform::Camera& camera, const platform::MeshRenderer& renderer) {
+  const platform::Bounds bounds = renderer.WorldBounds();
+  if (bounds.IsEmpty()) return false;  // nothing to draw is never seen
+  return IsObjectVisible(camera.GetFrustum(), bounds);
 }
 
 platform::SceneNode* Functions::FindNearest(platform::Vec3 point, std::span<platform::SceneNode* const> objects,

@@ -17,7 +17,9 @@
 
 namespace platform {
 struct Bounds;
+class Camera;
 class Frustum;
+class MeshRenderer;
 }  // namespace platform
 
 namespace game {
@@ -26,7 +28,8 @@ class Functions {
  public:
   // ---- state tables ----
   // Adds a state with the default guard and the given entry and exit actions.
-  // Returns false (and changes nothing) when the id is already taken.
+  // An id already in the table is an authoring error: reported, the table
+  // is left as it was, and false returned.
   static bool AddState(std::map<int, StateDefault>& statesMap, int stateId, std::function<void()> OnStart,
                        std::function<void(int)> OnEnd);
 
@@ -53,6 +56,8 @@ class Functions {
   // ---- visibility ----
   // True when the world bounds meet the camera's view volume.
   static bool IsObjectVisible(const platform::Frustum& camera, const platform::Bounds& rendererBounds);
+  // True when the renderer's world bounds meet the camera's six frustum planes.
+  static bool IsObjectVisible(const platform::Camera& camera, const platform::MeshRenderer& renderer);
 
   // ---- nearest object ----
   // The nearest entry of `objects` to the point that is not in `exclude`;

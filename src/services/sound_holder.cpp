@@ -1,11 +1,10 @@
 #include "services/sound_holder.h"
 
-#include "camera/camera_controller.h"
-#include "game/game_manager.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/templates/templates.h"
 
@@ -50,19 +49,19 @@ platform::SceneNode* SoundHolder::SpawnSoundSource(std::shared_ptr<const platfor
   platform::AudioSource* source = node->GetComponent<platform::AudioSource>();
   if (!source) source = node->AddComponent<platform::AudioSource>();
 
-  // Cues sound at the listener: the camera carries it.
-  if (GameManager* gm = GameManager::Current())
-    if (CameraController* camera = gm->CameraController()) {
-      node->SetParent(&camera->Node(), false);
-      node->SetLocalPosition({0, 0, 0});
-    }
+  // Cues sound at the listener, which the main camera carries.
+  if (platform::Camera* camera = platform::Camera::Main(*scene)) {
+    node->SetParent(&camera->Node(), false);
+    node->SetLocalPosition({0, 0, 0});
+  }
 
   source->SetClip(clip);
   source->SetVolume(volume);
   source->SetPitch(source->Pitch() + scene->GetRandom().Range(-PITCH_JITTER, PITCH_JITTER));
   source->Play();
   // The voice runs length / pitch seconds; the node lives exactly that long,
-  // so a lowered pitch does not cut the end of the clip off.
+  // so a lowered pitch does not cut the end of the clip off. (The source
+  // clamps its pitch above zero.)
   scene->Destroy(node, clip->LengthSeconds() / source->Pitch());
   return node;
 }

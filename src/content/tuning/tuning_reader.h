@@ -4,7 +4,7 @@
 // positive, four ascending progress thresholds and four stage names. JSON
 // keys are the property names of the assets:
 //
-//   {"PlayerSpeed": 9, "LevelUps": [10, 25, 45, 70],
+//   {"PlayerSpeed": 7, "LevelUps": [10, 25, 45, 70],
 //    "StatusLabels": ["DIRTY", "SPORT", "LADY", "PRINCESS"], ...}
 //   {"FollowCamPos": [0, 4, -6.5], "FollowCamShift": [0, 1.2], ...}
 //

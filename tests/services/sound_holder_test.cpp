@@ -1,0 +1,147 @@
+// Sound cues by kind: which pack serves a kind, the uniform choice of a
+// variant (silent ones included), the pitch jitter around the player
+// template, where the cue node goes and how long it lives, and the data
+// holders' set-up through the initializer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/headless_game.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/render/camera.h"
+#include "services/scriptable_initializer.h"
+#include "services/sound_holder.h"
+
+using game::SoundClipType;
+using game::SoundHolder;
+
+namespace {
+
+std::shared_ptr<const platform::AudioClip> Clip(const char* name, float seconds) {
+  constexpr int kRate = 1000;
+  return std::make_shared<platform::AudioClip>(name, std::vector<float>(size_t(seconds * kRate), 0.1f), kRate);
+}
+
+struct SoundHolderTest : ::testing::Test {
+  SoundHolderTest() {
+    holder = std::make_shared<SoundHolder>();
+    holder->Init();
+  }
+  // Nodes that carry a playing cue, found by their source.
+  std::vector<platform::AudioSource*> Cues() {
+    std::vector<platform::AudioSource*> out;
+    game.Scene().FindComponents(out);
+    return out;
+  }
+  game_test::HeadlessGame game;
+  std::shared_ptr<SoundHolder> holder;
+};
+
+}  // namespace
+
+TEST_F(SoundHolderTest, AKindWithoutAPackOrWithAnEmptyPackPlaysNothing) {
+  holder->soundPacks.push_back({SoundClipType::ArchGood, {}});
+  const size_t nodes = game.Scene().NodeCount();
+  EXPECT_EQ(holder->GetRandomSound(SoundClipType::PlayerHit), nullptr);
+  EXPECT_EQ(holder->GetRandomSound(SoundClipType::ArchGood), nullptr);
+  holder->PlayFromSoundPack(SoundClipType::PlayerHit);
+  holder->PlayFromSoundPack(SoundClipType::ArchGood);
+  EXPECT_EQ(game.Scene().NodeCount(), nodes);
+}
+
+TEST_F(SoundHolderTest, OnlyTheFirstPackOfAKindIsEverUsed) {
+  auto first = Clip("first", 0.2f), second = Clip("second", 0.2f);
+  holder->soundPacks.push_back({SoundClipType::ButtonClicked, {{first, 1}}});
+  holder->soundPacks.push_back({SoundClipType::ButtonClicked, {{second, 1}}});
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(holder->GetRandomSound(SoundClipType::ButtonClicked)->clip, first);
+}
+
+TEST_F(SoundHolderTest, VariantsAreDrawnUniformlyAndASilentOneIsNotReplaced) {
+  auto a = Clip("a", 0.1f), b = Clip("b", 0.1f);
+  holder->soundPacks.push_back({SoundClipType::ShoeCollected, {{a, 1}, {nullptr, 1}, {b, 0.5f}}});
+  constexpr int kRequests = 900;
+  int counts[3] = {0, 0, 0};
+  for (int i = 0; i < kRequests; ++i) {
+    const SoundHolder::SoundOption* o = holder->GetRandomSound(SoundClipType::ShoeCollected);
+    ASSERT_NE(o, nullptr);
+    counts[o->clip == a ? 0 : o->clip == b ? 2 : 1]++;
+  }
+  for (int c : counts) EXPECT_NEAR(c, kRequests / 3, kRequests / 10);
+
+  int played = 0;
+  for (int i = 0; i < kRequests; ++i) {
+    const size_t before = Cues().size();
+    holder->PlayFromSoundPack(SoundClipType::ShoeCollected);
+    played += Cues().size() > before ? 1 : 0;
+  }
+  EXPECT_NEAR(kRequests - played, kRequests / 3, kRequests / 10);  // about one in three is silent
+}
+
+TEST_F(SoundHolderTest, PitchVariesWithinATenthOfTheTemplatePitch) {
+  game.Templates().Register("AudioPlayer", [](platform::Scene& scene, platform::SceneNode* parent) {
+    platform::SceneNode* n = scene.CreateNode("AudioPlayer", parent);
+    platform::AudioSourceSettings settings;
+    settings.pitch = 1.5f;
+    n->AddComponent<platform::AudioSource>(nullptr, settings);
+    return n;
+  });
+  holder->audioPlayerPrefab = game.Templates().Load("AudioPlayer");
+  holder->soundPacks.push_back({SoundClipType::PlayerHit, {{Clip("hit", 0.3f), 0.7f}}});
+  float low = 10, high = 0;
+  for (int i = 0; i < 200; ++i) holder->PlayFromSoundPack(SoundClipType::PlayerHit);
+  const std::vector<platform::AudioSource*> cues = Cues();
+  ASSERT_EQ(cues.size(), 200u);
+  for (platform::AudioSource* s : cues) {
+    EXPECT_GE(s->Pitch(), 1.4f - 1e-5f);
+    EXPECT_LE(s->Pitch(), 1.6f + 1e-5f);
+    EXPECT_FLOAT_EQ(s->Volume(), 0.7f);
+    EXPECT_TRUE(s->IsPlaying());
+    low = std::min(low, s->Pitch());
+    high = std::max(high, s->Pitch());
+  }
+  EXPECT_LT(low, 1.45f);  // the jitter is used, not a fixed offset
+  EXPECT_GT(high, 1.55f);
+}
+
+TEST_F(SoundHolderTest, ACueSoundsAtTheMainCameraAndGoesWhenItHasPlayed) {
+  platform::SceneNode* camNode = game.Scene().CreateNode("Main Camera");
+  camNode->SetPosition({5, 2, -3});
+  camNode->AddComponent<platform::Camera>();
+  camNode->SetTag(platform::Camera::MAIN_TAG);
+
+  platform::SceneNode* cue = holder->SpawnSoundSource(Clip("cue", 0.5f), 1);
+  ASSERT_NE(cue, nullptr);
+  EXPECT_EQ(cue->Parent(), camNode);
+  EXPECT_EQ(cue->LocalPosition(), (platform::Vec3{0, 0, 0}));
+  const float pitch = cue->GetComponent<platform::AudioSource>()->Pitch();
+  platform::Ref<platform::SceneNode> ref(cue);
+  // The node outlives the sound by no more than a frame: it goes once the
+  // clip has played at its pitch (length / pitch seconds).
+  game.RunSeconds(0.5 / pitch - 2 * game_test::kFrameSeconds);
+  EXPECT_TRUE(ref);
+  game.RunSeconds(3 * game_test::kFrameSeconds);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(SoundHolderTest, TheHolderWhoseInitRanLastIsDefault) {
+  EXPECT_EQ(SoundHolder::Default(), holder.get());
+  auto later = std::make_shared<SoundHolder>();
+  later->Init();
+  EXPECT_EQ(SoundHolder::Default(), later.get());
+  later.reset();
+  EXPECT_EQ(SoundHolder::Default(), nullptr);  // a freed holder is never handed out
+}
+
+TEST_F(SoundHolderTest, TheInitializerCallsInitInListOrderAtItsCreation) {
+  auto first = std::make_shared<SoundHolder>();
+  auto second = std::make_shared<SoundHolder>();
+  platform::SceneNode* node = game.Scene().CreateNode("Initializer");
+  node->SetActive(false);
+  auto* init = node->AddComponent<game::ScriptableInitializer>();
+  init->_dataHolders = {first, nullptr, second};
+  EXPECT_EQ(SoundHolder::Default(), holder.get());  // not created yet
+  node->SetActive(true);
+  EXPECT_EQ(SoundHolder::Default(), second.get());
+}
