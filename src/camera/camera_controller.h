@@ -92,6 +92,7 @@ class CameraController : public platform::Component {
  protected:
   void OnStart() override;       // set-up: registration, tuning, screen fit
   void OnAfterFrame() override;  // the per-frame step
+  void OnDestroy() override;     // off the partners' event lists
 
  private:
   struct View {

@@ -23,17 +23,21 @@ inline constexpr float FIT_MAX_FOV_DEG = 80.0f;
 
 // ---- follow ----
 // One frame of the sideways follow: the blend progress towards the latest
-// shift the heroine asked for, and the camera shift it gives.
+// shift the heroine asked for, and the camera shift it gives. A finished
+// blend (progress 1) leaves `current` as it is.
 struct ShiftBlend {
   float progress = 0;   // 0..1
   float current = 0;    // shift units
 };
-ShiftBlend AdvanceShiftBlend(float progress, float fromShift, float toShift, float speedPerSecond, float dt);
+ShiftBlend AdvanceShiftBlend(float progress, float current, float fromShift, float toShift, float speedPerSecond,
+                             float dt);
 
 // ---- easing back to the path ----
-// v + (1 - v) * smoothstep(dt): eases in slowly and closes in on 1; within
-// RETURN_SNAP of 1 it lands on 1, so the mode change to the plain follow
-// happens (in float the bare recurrence stalls one step short of 1).
+// v + (1 - v) * smoothstep(dt): eases in slowly and closes in on 1. In float
+// the bare recurrence stalls short of 1 (at 60 fps about 4e-5 below it, where
+// the step rounds away), so a step that no longer moves v, or lands within
+// RETURN_SNAP of 1, lands on 1 and the mode change to the plain follow
+// happens. A zero dt (paused game) leaves v as it is.
 float ReturnToPathBlend(float v, float dt);
 inline constexpr float RETURN_SNAP = 1e-5f;
 
