@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <sstream>
 
 #include "platform/animation/animation_json.h"
 
@@ -131,10 +132,12 @@ AnimationClip ReadClip(const nlohmann::json& json, std::string_view path, Reader
   }
 
   if (clip.length > 0) {
+    std::ostringstream length;  // "1.5", not std::to_string's "1.500000"
+    length << clip.length;
     for (size_t i = 0; i < clip.events.size(); ++i)
       if (clip.events[i].time > clip.length)
         in.Report(Index(Join(path, "events"), i) + ".time",
-                  "after the clip's length of " + std::to_string(clip.length) + " s; it never fires");
+                  "after the clip's length of " + length.str() + " s; it never fires");
   }
   return clip;
 }
@@ -166,7 +169,7 @@ std::vector<AnimationClip> AnimationClip::ListFromJson(const nlohmann::json& jso
     return clips;
   }
   for (size_t i = 0; i < list->size(); ++i) {
-    const std::string at = path.empty() ? "[" + std::to_string(i) + "]" : Index(path, i);
+    const std::string at = Index(path, i);  // "[i]" for a bare array
     AnimationClip clip = ReadClip((*list)[i], at, in);
     if (clip.name.empty()) {
       if ((*list)[i].is_object()) in.Report(Join(at, "name"), "missing; the clip cannot be referred to");

@@ -96,7 +96,9 @@ void Animator::ApplyController(std::shared_ptr<const AnimatorController> control
       StateRuntime& rt = states_[li][si];
       rt.clip = bindings_.ClipIndex(state.clip.get());
       rt.length = rt.clip >= 0 ? bindings_.ClipLength(rt.clip) : 0.0;
-      rt.loop = state.loop.value_or(state.clip ? state.clip->loop : false);
+      // A state without length is always at its end; "looping" it would
+      // keep fractional exit times from ever being crossed.
+      rt.loop = rt.length > 0 && state.loop.value_or(state.clip ? state.clip->loop : false);
       for (const StateHookSpec& spec : state.hooks) {
         std::unique_ptr<StateHook> hook = spec.factory ? spec.factory() : StateHooks::Create(spec.name);
         if (hook) rt.hooks.push_back(std::move(hook));  // an unknown name was reported by Resolve
@@ -123,7 +125,7 @@ void Animator::Rebind() { bindings_.Rebind(); }
 
 bool Animator::ValidLayer(int layer, std::string_view what) const {
   if (layer >= 0 && layer < LayerCount()) return true;
-  if (FirstReport('l', what))
+  if (FirstReport('l', std::string(what) + " " + std::to_string(layer)))
     Log::Warning(kTag, std::string(what) + ": '" + Node().Name() + "' has no layer " + std::to_string(layer) +
                            (controller_ ? "" : " (no controller set)"));
   return false;
@@ -346,13 +348,18 @@ bool Animator::FireEvents(int li, double from, double to, bool includeFrom) {
 
 void Animator::DispatchEvent(const ClipEvent& event, const AnimationClip& clip) {
   SceneNode& node = Node();
-  // By index: a handler may add components to the node.
-  for (size_t k = 0; k < node.Components().size(); ++k) {
+  // Every component that has the operation gets the call, as a message sent
+  // to the node would. By index up to the count at the start: a handler may
+  // add components, which hear the next event. One that a handler destroyed
+  // or disabled is skipped.
+  bool handled = false;
+  const size_t count = node.Components().size();
+  for (size_t k = 0; k < count; ++k) {
     Component* c = node.Components()[k].get();
     if (!c->IsActiveAndEnabled()) continue;
-    if (ComponentHooks::AnimationEvent(*c, event.function, event.floatArg, event.intArg, event.stringArg)) return;
+    handled |= ComponentHooks::AnimationEvent(*c, event.function, event.floatArg, event.intArg, event.stringArg);
   }
-  if (FirstReport('e', event.function))
+  if (!handled && FirstReport('e', event.function))
     Log::Warning(kTag, "clip '" + clip.name + "': no component on '" + node.Name() + "' handles the event '" +
                            event.function + "'");
 }

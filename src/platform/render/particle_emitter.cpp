@@ -40,7 +40,12 @@ Rgba ColourRange::Pick(Random& random) const {
 void ParticleEmitter::OnAttach() { GetScene().System<ParticleSystem>().Add(this); }
 void ParticleEmitter::OnDetach() { GetScene().System<ParticleSystem>().Remove(this); }
 
-void ParticleEmitter::OnEnable() {
+void ParticleEmitter::OnEnable() { awakePending_ = true; }
+void ParticleEmitter::OnStart() { SettleAwake(); }
+
+void ParticleEmitter::SettleAwake() {
+  if (!awakePending_) return;
+  awakePending_ = false;
   if (playOnAwake) Play();
 }
 
@@ -52,6 +57,7 @@ void ParticleEmitter::OnDisable() {
 // ---- control ----
 
 void ParticleEmitter::Play() {
+  awakePending_ = false;
   if (playing_) return;
   playing_ = true;
   cycleTime_ = 0.0f;
@@ -59,7 +65,10 @@ void ParticleEmitter::Play() {
   hasLastPosition_ = false;
 }
 
-void ParticleEmitter::Stop() { playing_ = false; }
+void ParticleEmitter::Stop() {
+  awakePending_ = false;
+  playing_ = false;
+}
 
 void ParticleEmitter::Clear() {
   pool_.count = 0;
@@ -153,6 +162,7 @@ void ParticleEmitter::Spawn(Random& random, Vec3 birthPosition, float ageS) {
 
 void ParticleEmitter::Simulate(float deltaTime) {
   if (!IsActiveAndEnabled()) return;
+  SettleAwake();
   const float dt = deltaTime * std::max(simulationSpeed, 0.0f);
   if (dt <= 0.0f) return;
   EnsureCapacity();

@@ -88,7 +88,10 @@ class ParticleEmitter : public Component {
   static constexpr int MAX_PARTICLES = 20000;  // per emitter; maxParticles is clamped to it
 
   // ---- timing ----
-  bool playOnAwake = true;  // plays when it becomes active and enabled
+  // Plays when it becomes active and enabled. Decided at its first step (or
+  // start step), so content may set this, and everything else, right after
+  // AddComponent; an explicit Play or Stop before then wins.
+  bool playOnAwake = true;
   bool looping = true;
   float durationS = 5.0f;   // one cycle (at least 0.05 s)
   float simulationSpeed = 1.0f;  // multiplies the frame time; 0 freezes
@@ -145,6 +148,7 @@ class ParticleEmitter : public Component {
   void OnAttach() override;
   void OnDetach() override;
   void OnEnable() override;
+  void OnStart() override;
   void OnDisable() override;  // ends its particles: they would reappear frozen
 
  private:
@@ -153,6 +157,7 @@ class ParticleEmitter : public Component {
   // node's current rotation.
   void Spawn(Random& random, Vec3 birthPosition, float ageS);
   void UpdateLooks();  // colour, size and bounds of every live particle
+  void SettleAwake();  // applies playOnAwake once after becoming live
 
   ParticlePool pool_;
   Bounds bounds_;
@@ -161,6 +166,7 @@ class ParticleEmitter : public Component {
   float rateCarry_ = 0.0f;     // fraction of a particle owed to the next step
   Vec3 lastPosition_{0.0f};    // node world position at the last step
   bool hasLastPosition_ = false;
+  bool awakePending_ = false;  // became live; playOnAwake not applied yet
 };
 
 }  // namespace platform

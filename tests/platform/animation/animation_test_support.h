@@ -1,6 +1,6 @@
 // Small pieces the animation tests share: straight-line curves whose values
-// are easy to state, a two-bone figure, and components that record events
-// and animated values.
+// are easy to state, a two-bone figure, components that record events and
+// animated values, and a state hook that records its calls.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -133,6 +133,48 @@ inline std::shared_ptr<AnimationClip> PoseClip(std::string name, float hipsPitch
   clip->AddTrack("Hips", "position.y", Curve::Constant(hipsHeight));
   clip->AddTrack("Hips/Knee", "rotation.z", Curve::Constant(kneeRoll));
   return clip;
+}
+
+// One call a state hook received.
+struct HookCallRecord {
+  std::string call;  // "enter", "update", "exit"
+  std::string state;
+  float normalizedTime;
+  float length;
+  int layer;
+};
+
+// Records every call into a log the test owns; `onCall` lets a test act from
+// inside the hook (play another state, destroy the figure).
+class RecordingHook : public StateHook {
+ public:
+  using Action = std::function<void(Animator&, const HookCallRecord&)>;
+  RecordingHook(std::vector<HookCallRecord>* log, Action onCall) : log_(log), onCall_(std::move(onCall)) {}
+
+  void OnStateEnter(Animator& a, const StateInfo& s, int layer) override { Record(a, "enter", s, layer); }
+  void OnStateUpdate(Animator& a, const StateInfo& s, int layer) override { Record(a, "update", s, layer); }
+  void OnStateExit(Animator& a, const StateInfo& s, int layer) override { Record(a, "exit", s, layer); }
+
+ private:
+  void Record(Animator& a, const char* call, const StateInfo& s, int layer) {
+    log_->push_back({call, std::string(s.name), s.normalizedTime, s.length, layer});
+    if (onCall_) onCall_(a, log_->back());
+  }
+  std::vector<HookCallRecord>* log_;
+  Action onCall_;
+};
+
+// A hook spec for AnimatorState::hooks that records into `log`.
+inline StateHookSpec Recording(std::vector<HookCallRecord>& log, RecordingHook::Action onCall = {}) {
+  return {"Recording", [&log, onCall] { return std::unique_ptr<StateHook>(new RecordingHook(&log, onCall)); }};
+}
+
+// "enter Idle", "exit Walk": the calls of a log other than updates, in order.
+inline std::vector<std::string> EnterExits(const std::vector<HookCallRecord>& log) {
+  std::vector<std::string> out;
+  for (const HookCallRecord& r : log)
+    if (r.call != "update") out.push_back(r.call + " " + r.state);
+  return out;
 }
 
 inline std::shared_ptr<const AnimatorController> Resolved(AnimatorController controller) {

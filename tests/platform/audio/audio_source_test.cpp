@@ -229,3 +229,67 @@ TEST(AudioSourceCue, PlayCueAtPlacesANodeAndRemovesItWhenTheCueIsOver) {
   EXPECT_EQ(AudioSource::PlayCueAt(scene, nullptr, Vec3(0), 1, 1), nullptr);
   EXPECT_TRUE(log.Contains("without a clip"));
 }
+
+// How the game plays a cue: a node under the listener with a source on it,
+// destroyed after the clip's nominal length whatever its pitch, so a lowered
+// pitch is cut off when the node goes. The delay runs in scaled time.
+TEST(AudioSourceCue, ACueNodeDestroyedAfterADelayStopsItsVoiceAndLeavesItsParent) {
+  struct Case {
+    float pitch;
+    float timeScale;
+    int framesOfTenthSeconds;  // until the node is gone
+    bool soundingJustBefore;   // the clip still playing a frame before
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f, 5, true},
+      {0.5f, 1.0f, 5, true},    // half speed: cut off half way
+      {1.0f, 0.5f, 10, false},  // slow time: sound is real time, the node outlives it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("pitch " + std::to_string(c.pitch) + " time scale " + std::to_string(c.timeScale));
+    RecordingDevice device;
+    Scene scene;
+    scene.SetAudio(&device);
+    scene.GetTime().timeScale = c.timeScale;
+    SceneNode* listener = scene.CreateNode("Main Camera");
+    SceneNode* cue = scene.CreateNode("Cue", listener);
+    const auto clip = ClipOfSeconds(0.5f);
+    auto* source = cue->AddComponent<AudioSource>(clip, AudioSourceSettings{0.8f, c.pitch, false, false});
+    source->Play();
+    const VoiceId voice = source->Voice();
+    scene.Destroy(cue, clip->LengthSeconds());
+    const Ref<SceneNode> alive(cue);
+
+    for (int frame = 1; frame < c.framesOfTenthSeconds; ++frame) scene.Frame(0.1f);
+    ASSERT_TRUE(alive) << "not before the delay";
+    EXPECT_TRUE(device.IsPlaying(voice));
+    EXPECT_EQ(source->IsPlaying(), c.soundingJustBefore);
+    scene.Frame(0.1f);
+    EXPECT_FALSE(alive);
+    EXPECT_FALSE(device.IsPlaying(voice)) << "its voice ends with it";
+    EXPECT_EQ(listener->ChildCount(), 0u);
+    EXPECT_EQ(scene.FindActiveNode("Main Camera"), listener);
+  }
+}
+
+TEST(AudioSourceDevice, TheSilentDeviceTakesEveryRequestAndSoundsNothing) {
+  SilentAudioDevice device;
+  EXPECT_TRUE(device.IsSilent());
+  Scene scene;
+  scene.SetAudio(&device);
+  auto* a = scene.CreateNode("a")->AddComponent<AudioSource>(ClipOfSeconds(1), AudioSourceSettings{1, 1, false, true});
+  auto* b = scene.CreateNode("b")->AddComponent<AudioSource>(ClipOfSeconds(1), AudioSourceSettings{1, 1, true, true});
+  EXPECT_NE(a->Voice(), 0u);
+  EXPECT_NE(a->Voice(), b->Voice());
+  EXPECT_EQ(device.PlayedCount(), 2);
+  EXPECT_EQ(device.PlayingCount(), 0);
+  EXPECT_FALSE(device.IsPlaying(a->Voice()));
+  EXPECT_TRUE(a->IsPlaying()) << "the source's own clock runs on a silent device";
+  a->SetVolume(0.2f);
+  a->SetPitch(2);
+  b->Stop();
+  device.SetMasterVolume(0);
+  EXPECT_EQ(device.MasterVolume(), 0);
+  Advance(scene, 0.55f);
+  EXPECT_FALSE(a->IsPlaying()) << "at pitch 2 it was over in half a second";
+}
