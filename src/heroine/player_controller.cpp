@@ -9,20 +9,20 @@
 #include <vector>
 
 #include "camera/camera_controller.h"
+#include "effects/fairy.h"
 #include "game/game_manager.h"
 #include "game/level_settings.h"
+#include "heroine/heroine_state_hooks.h"
 #include "heroine/steering.h"
 #include "platform/animation/animator.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/physics/collider.h"
 #include "platform/render/material.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/track_spline.h"
 #include "platform/ui/text.h"
-// Last: physics/shapes.h declares a function platform::Bounds that hides the
-// struct platform::Bounds of render/bounds.h from headers parsed after it.
-#include "platform/physics/collider.h"
 
 namespace game {
 
@@ -30,7 +30,10 @@ namespace {
 constexpr std::string_view kTag = "heroine";
 }  // namespace
 
-PlayerController::PlayerController() = default;
+// The content builds her looks right after adding her controller; the
+// looks' animator controllers pick up the hooks her states name only if
+// they are registered by then.
+PlayerController::PlayerController() { RegisterHeroineStateHooks(); }
 PlayerController::~PlayerController() = default;
 
 // ---- set-up ----
@@ -71,7 +74,11 @@ void PlayerController::OnDestroy() {
 // ---- level and run ----
 
 void PlayerController::LevelRestart(LevelSettings* ls) {
+  // A transformation still under way ends here, so she starts the level in
+  // her first look with every model in its own materials.
+  StopTransformation();
   StopAllSequences();
+  _lightSequence = 0;
 
   _status = PlayerStatus::WaitForStart;
   if (_collectedCoinsLabelGO) _collectedCoinsLabelGO->SetActive(false);
@@ -117,7 +124,7 @@ void PlayerController::LevelRestart(LevelSettings* ls) {
   if (GameManager* gm = GameManager::Current())
     if (CameraController* camera = gm->CameraController()) camera->ToStartPosition();
 
-  // The fairy companion stops here once the effects module provides it.
+  if (Fairy* fairy = _fairy.Get()) fairy->Stop();
   if (_keds) _keds->SetActive(true);
   if (_crystalShoe) _crystalShoe->SetActive(false);
 }
@@ -254,8 +261,8 @@ void PlayerController::TestKeys() {
   GameManager* gm = GameManager::Current();
   if (!gm || !gm->UseTestKeys()) return;
   const platform::Input& input = GetScene().GetInput();
-  // "r" activates the fairy with her transform once the effects module
-  // provides the fairy.
+  if (input.KeyDown(platform::Key::R))
+    if (Fairy* fairy = _fairy.Get()) fairy->Activate(&Node());
   if (input.KeyDown(platform::Key::T)) Affect(CollectibleType::Star, 100, true);
   if (input.KeyDown(platform::Key::G)) Affect(CollectibleType::BadThing, 100, true);
   if (input.KeyDown(platform::Key::Left))

@@ -41,6 +41,7 @@ namespace platform {
 class Animator;
 class Canvas;
 class Material;
+class MeshRenderer;
 class ParticleEmitter;
 class Text;
 class TrackSpline;
@@ -56,6 +57,7 @@ class Fairy;
 class Ladder;
 class LevelSettings;
 class SecurityPost;
+class StandAnimationBehaviour;
 class TrespassingEffect;
 
 class PlayerController : public platform::Component {
@@ -187,6 +189,7 @@ class PlayerController : public platform::Component {
   float FatValue() const { return _fatVal; }
   float PrevProgressLimit() const { return _prevProgressLimit; }
   float NextProgressLimit() const { return _nextProgressLimit; }
+  float TransformationValue() const { return _transformationValue; }  // 1 -> 0 over a transformation
 
   // ---- collect events (handlers take the affecting value) ----
   template <auto Method, class T>
@@ -199,6 +202,9 @@ class PlayerController : public platform::Component {
   }
 
   // ---- materials of the transformation ----
+  // The renderers of a model (inactive parts included, depth first): the
+  // one collection every replace and its matching restore walk.
+  static void ModelRenderers(const platform::SceneNode* model, std::vector<platform::MeshRenderer*>& out);
   void ReplaceMaterials(platform::SceneNode* model, std::shared_ptr<platform::Material> newMaterial,
                         SavedMaterials& saveList);
   void RestoreMaterials(platform::SceneNode* model, SavedMaterials& saveList);
@@ -248,6 +254,10 @@ class PlayerController : public platform::Component {
   void ClimbingStep(float t);
   void EnterTheHallStep(float t);
   void TransformationStep(float t);
+  void StartPositiveTransformation();
+  void AffectGood(float i_val, bool item);
+  void AffectBad(float i_val, bool item);
+  void RefreshSportFat();  // the Sport look's fat value from the progress
   void TestKeys();
 
   // ---- helpers ----
@@ -285,6 +295,9 @@ class PlayerController : public platform::Component {
   platform::Ref<platform::SceneNode> _keds;
   platform::Ref<platform::SceneNode> _collectedCoinsLabelGO;
   platform::Ref<platform::Text> _collectedCoinsLabel;
+  // Metres the fat property pushes the outfit out at a fat value of 1: the
+  // renderer reads that property in metres, the game's fat value is 0..1.
+  float _fatnessMetres = 0.035f;
 
   // ---- events ----
   platform::Event<> gameStartEvent;                // the run started
@@ -347,6 +360,12 @@ class PlayerController : public platform::Component {
   Action _savedAction;
   platform::Ref<CoachPoint> _coachPoint;
   bool _reportedNoTrack = false;  // a level without a track is reported once per restart
+  // The pending ReplaceMaterialsToLight: a stopped transformation cancels
+  // it, so a quick next one cannot save the glow as a model's own materials.
+  platform::SequenceId _lightSequence = 0;
+
+  // Standing up from the coach seat sets her height and status directly.
+  friend class StandAnimationBehaviour;
 };
 
 }  // namespace game

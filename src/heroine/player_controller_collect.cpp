@@ -1,14 +1,21 @@
-// Look stages, progress limits, coins and the collect events. The stage
-// switch and the coin counter run at every restart; collecting on the track,
-// the transformation between looks and its material swaps arrive with the
-// collectibles and are stubs until then (marked "Coming with collecting").
+// Collecting and the look stages: Affect (progress, coins, stage drops and
+// the collect events), the stage switch, the coin counter, the glowing
+// transformation to the next look and the material swaps it makes.
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
+#include "effects/effects_manager.h"
+#include "effects/fairy.h"
 #include "game/game_manager.h"
 #include "heroine/player_controller.h"
 #include "platform/animation/animator.h"
 #include "platform/log/log.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
+#include "services/sound_holder.h"
 
 namespace game {
 
@@ -19,6 +26,23 @@ constexpr std::string_view kTag = "heroine";
 // Share of the heads-up bar below each stage, and the share it spans.
 constexpr float STAGE_BAR_SPAN[ORLENNA_STAGE_COUNT] = {0.33f, 0.33f, 0.34f, 0};
 constexpr float STAGE_BAR_BASE[ORLENNA_STAGE_COUNT] = {0, 0.33f, 0.66f, 1};
+
+// The layer "Default" that a restored renderer goes back to.
+constexpr int DEFAULT_LAYER = 0;
+
+// Coins a value is worth: its whole part, towards zero (2.7 -> 2, -2.7 -> -2).
+int CoinsOf(float value) {
+  constexpr float kLimit = static_cast<float>(std::numeric_limits<int>::max() / 2);
+  return static_cast<int>(std::trunc(std::clamp(value, -kLimit, kLimit)));
+}
+
+void PlayEmitter(const platform::Ref<platform::ParticleEmitter>& emitter) {
+  if (platform::ParticleEmitter* e = emitter.Get()) e->Play();
+}
+
+void PlaySound(SoundClipType type) {
+  if (SoundHolder* sounds = SoundHolder::Default()) sounds->PlayFromSoundPack(type);
+}
 
 }  // namespace
 
@@ -61,7 +85,7 @@ void PlayerController::SetStage(OrlennaStage stage) {
       break;
     case OrlennaStage::Sport:
       _additionalHeight = 0;
-      if (_dress1Material) _dress1Material->SetFloat(FAT_PROPERTY_KEY, _fatVal);
+      if (_dress1Material) _dress1Material->SetFloat(FAT_PROPERTY_KEY, _fatVal * _fatnessMetres);
       if (_charMaterial) _charMaterial->SetFloat(FAT_PROPERTY_KEY, 0);
       break;
     case OrlennaStage::Dress:
@@ -110,32 +134,273 @@ void PlayerController::HideCollectedCoinsLabel() {
   if (_collectedCoinsLabelGO) _collectedCoinsLabelGO->SetActive(false);
 }
 
-// ---- collecting (Coming with collecting) ----
+// ---- collecting ----
 
-void PlayerController::Affect(CollectibleType, float, bool) {
-  // Coming with collecting: progress, coins, stage changes and collect events.
+void PlayerController::Affect(CollectibleType type, float i_val, bool item) {
+  if (!std::isfinite(i_val)) {
+    // A broken value would poison the level's progress for good.
+    platform::Log::Warning(kTag, "Affect: value " + std::to_string(i_val) + " of collectible type " +
+                                     std::to_string(static_cast<int>(type)) + " is not a number; ignored");
+    return;
+  }
+  switch (type) {
+    case CollectibleType::Star: AffectGood(i_val, item); break;
+    case CollectibleType::BadThing: AffectBad(i_val, item); break;
+    case CollectibleType::Food:
+      // Shows only when Sport is next entered: that is when the look reads it.
+      _fatVal = std::clamp(_fatVal + i_val, 0.0f, 1.0f);
+      break;
+  }
+}
+
+void PlayerController::AffectGood(float i_val, bool item) {
+  _progress += i_val;
+  const int coins = CoinsOf(i_val);
+  _coinsCollected = std::max(_coinsCollected + coins, 0);
+  _totalCoinsDelta += coins;
+
+  if (_progress >= _nextProgressLimit) {
+    if (_dressStage == OrlennaStage::FinalView)
+      _progress = _nextProgressLimit;  // the last look caps the total
+    else if (_transformationStatus == TransformationStatus::NoTransformation)
+      StartPositiveTransformation();
+    // During a transformation the progress stays above the limit; the next
+    // star after it ends starts the next one.
+  } else if (_dressStage == OrlennaStage::Sport) {
+    RefreshSportFat();
+  }
+
+  if (item) {
+    PlayEmitter(_positiveCollectPE);
+    PlaySound(SoundClipType::ShoeCollected);
+  }
+  _positiveEffectCollectedEvent.Fire(i_val);
+}
+
+void PlayerController::AffectBad(float i_val, bool item) {
+  _progress = std::max(_progress - i_val, 0.0f);
+  const int coins = CoinsOf(i_val);
+  _coinsCollected = std::max(_coinsCollected - coins, 0);
+  _totalCoinsDelta -= coins;
+
+  if (_progress <= _prevProgressLimit) {
+    if (_dressStage != OrlennaStage::Dirty) {
+      // A transformation out of this look cannot go on once the look is
+      // gone: end it first, so every model keeps its own materials.
+      StopTransformation();
+      SetStage(static_cast<OrlennaStage>(static_cast<int>(_dressStage) - 1));
+      PlayEmitter(_negativeTransformPE);
+    }
+  } else if (_dressStage == OrlennaStage::Sport) {
+    RefreshSportFat();
+  }
+
+  if (item) {
+    PlayEmitter(_negativeCollectPE);
+    if (_transformationStatus == TransformationStatus::NoTransformation) {
+      if (platform::Animator* animator = _activeAnimator.Get()) {
+        animator->SetInt(ANIM_WALK_ID_KEY, static_cast<int>(_dressStage));
+        animator->Play(ANIM_HIT_STOP_STATE);
+      }
+    }
+    PlaySound(SoundClipType::PlayerHit);
+  }
+  _negativeEffectCollectedEvent.Fire(i_val);
+}
+
+void PlayerController::RefreshSportFat() {
+  const std::vector<float>& levelUps = Settings().LevelUps();
+  if (levelUps.size() < 3) return;  // reported by SetStage already
+  const float span = levelUps[2] - levelUps[1];
+  if (span == 0) return;
+  _fatVal = 1 - _progress / span;
+}
+
+// ---- transformation ----
+
+void PlayerController::StartPositiveTransformation() {
+  _transformationStatus = TransformationStatus::PositiveTransformationStart;
+  if (platform::Animator* animator = _activeAnimator.Get()) {
+    animator->SetBool(ANIM_BACK_TO_WALK_KEY, false);
+    animator->Play(ANIM_MAGIC_POSE_KEY);
+  }
+  _transformationValue = 1;
+  if (Fairy* fairy = _fairy.Get()) fairy->Activate(&Node());
+  // The sparkles of the change; the effects manager has no other caller.
+  if (EffectsManager* effects = EffectsManager::Current()) effects->DressChangeEffect();
+  if (_lightSequence != 0) StopSequence(_lightSequence);
+  _lightSequence = StartSequence(ReplaceMaterialsToLight(static_cast<int>(_dressStage)));
+}
+
+platform::Sequence PlayerController::ReplaceMaterialsToLight(int stage) {
+  co_await platform::WaitSeconds(TRANSFORMATION_DELAY_TIME());
+  _lightSequence = 0;
+  if (_transformationStatus == TransformationStatus::NoTransformation) co_return;
+  if (stage < 0 || stage >= ORLENNA_STAGE_COUNT) co_return;
+  // Materials already saved are the model's own: saving again would keep
+  // the glow as what to restore.
+  if (!_savedMaterials) ReplaceMaterials(_models[stage].Get(), _lightMaterial, _savedMaterials);
+  if (_lightMaterial) _lightMaterial->SetFloat(TRANSPARENCY_PROPERTY_KEY, 1);
+}
+
+// Runs every frame step, in every status, while a positive transformation
+// runs: the next look appears glowing where she stands, both spin one full
+// turn and swap sizes, and after TransformationTime the next look takes over.
+void PlayerController::TransformationStep(float t) {
+  if (static_cast<int8_t>(_transformationStatus) <= 0) return;
+
+  const float T = Settings().TransformationTime();
+  const float d = T / 3;
+  const int s = static_cast<int>(_dressStage);
+  const int nextIndex = s + 1;
+  platform::SceneNode* cur = _models[s].Get();
+  platform::SceneNode* next = nextIndex < ORLENNA_STAGE_COUNT ? _models[nextIndex].Get() : nullptr;
+
+  // A zero time (bad tuning) ends the transformation at once.
+  _transformationValue = T > 0 ? platform::MoveTowards(_transformationValue, 0, t / T) : 0.0f;
+  const float v = _transformationValue;
+
+  if (T * v > d) {
+    const float k = (T * v - d) / (T - d);  // 1 -> 0 over the first two thirds
+    if (_lightMaterial) {
+      _lightMaterial->SetFloat(TRANSPARENCY_PROPERTY_KEY, k);
+      _lightMaterial->SetFloat(EMISSION_PROPERTY_KEY, 1 - k);
+    }
+    if (k > 0.5f && _transformationStatus == TransformationStatus::PositiveTransformationStart) {
+      _transformationStatus = TransformationStatus::PositiveTransformationModelActive;
+      if (next) {
+        ReplaceMaterials(next, _lightMaterial, _savedMaterials2);
+        next->SetActive(true);
+      }
+      if (nextIndex < ORLENNA_STAGE_COUNT) {
+        if (platform::Animator* animator = _animators[nextIndex].Get()) {
+          animator->SetBool(ANIM_BACK_TO_WALK_KEY, false);
+          animator->Play(ANIM_MAGIC_POSE_KEY);
+        }
+      }
+    }
+  }
+
+  if (v != 0) {
+    const float u = 1 - v;
+    if (cur) {
+      cur->SetLocalRotation(platform::AngleAxis(u * 360.0f, platform::axis::Up));
+      cur->SetLocalScale(platform::Vec3(0.95f + 0.05f * v));
+    }
+    if (next) {
+      if (_transformationStatus == TransformationStatus::PositiveTransformationModelActive && cur)
+        next->SetLocalRotation(cur->LocalRotation());
+      next->SetLocalScale(platform::Vec3(0.95f + 0.05f * u));
+    }
+    return;
+  }
+
+  if (cur) cur->SetLocalRotation(platform::Identity());
+  if (next) next->SetLocalRotation(platform::Identity());
+  RestoreMaterials(next, _savedMaterials2);
+  if (nextIndex < ORLENNA_STAGE_COUNT) SetStage(static_cast<OrlennaStage>(nextIndex));
+  _transformationStatus = TransformationStatus::NoTransformation;
+  RestoreMaterials(cur, _savedMaterials);
 }
 
 void PlayerController::StopTransformation() {
-  // Coming with collecting. No transformation can start yet, so there is
-  // nothing to stop.
+  if (_transformationStatus == TransformationStatus::NoTransformation) return;
+  const int s = static_cast<int>(_dressStage);
+
+  platform::SceneNode* cur = _models[s].Get();
+  if (_savedMaterials) RestoreMaterials(cur, _savedMaterials);
+  if (cur) cur->SetLocalRotation(platform::Identity());  // the scale stays as the spin left it
+  _savedMaterials.reset();
+
+  int other = -1;
+  if (_transformationStatus == TransformationStatus::PositiveTransformationModelActive) other = s + 1;
+  if (_transformationStatus == TransformationStatus::NegativeTransformationModelActive) other = s - 1;
+  if (other >= 0 && other < ORLENNA_STAGE_COUNT) {
+    platform::SceneNode* model = _models[other].Get();
+    if (model) model->SetActive(false);
+    RestoreMaterials(model, _savedMaterials2);
+  }
+  _savedMaterials2.reset();
+
+  _transformationStatus = TransformationStatus::NoTransformation;
+  if (_lightSequence != 0) {
+    StopSequence(_lightSequence);
+    _lightSequence = 0;
+  }
+  if (platform::Animator* animator = _activeAnimator.Get()) {
+    animator->SetInt(ANIM_WALK_ID_KEY, s);
+    animator->SetBool(ANIM_BACK_TO_WALK_KEY, true);
+  }
 }
 
-void PlayerController::TransformationStep(float) {
-  // Coming with collecting: the glowing spin between two looks.
+// ---- materials of the transformation ----
+
+void PlayerController::ModelRenderers(const platform::SceneNode* model, std::vector<platform::MeshRenderer*>& out) {
+  out.clear();
+  if (model) model->GetComponentsInChildren(out, true);
 }
 
-// ---- materials of the transformation (Coming with collecting) ----
+void PlayerController::ReplaceMaterials(platform::SceneNode* model, std::shared_ptr<platform::Material> newMaterial,
+                                        SavedMaterials& saveList) {
+  std::vector<platform::MeshRenderer*> renderers;
+  ModelRenderers(model, renderers);
+  MaterialList saved;
+  for (platform::MeshRenderer* r : renderers) {
+    std::vector<std::shared_ptr<platform::Material>> slots = r->SharedMaterials();
+    for (std::shared_ptr<platform::Material>& slot : slots) {
+      saved.push_back(slot);
+      const bool skin = slot && (slot == _skinMaterial || slot == _skinMaterial2);
+      if (!skin) slot = newMaterial;
+    }
+    r->SetSharedMaterials(std::move(slots));
+  }
+  saveList = std::move(saved);
+}
 
-void PlayerController::ReplaceMaterials(platform::SceneNode*, std::shared_ptr<platform::Material>, SavedMaterials&) {}
-void PlayerController::RestoreMaterials(platform::SceneNode*, SavedMaterials&) {}
-void PlayerController::ChangeMaterialAndLayer(std::shared_ptr<platform::Material>, int) {}
-void PlayerController::RestoreMaterials() {}
+void PlayerController::RestoreMaterials(platform::SceneNode* model, SavedMaterials& saveList) {
+  if (!saveList) return;
+  std::vector<platform::MeshRenderer*> renderers;
+  ModelRenderers(model, renderers);
+  const MaterialList& saved = *saveList;
+  size_t next = 0;
+  for (platform::MeshRenderer* r : renderers) {
+    const size_t n = r->SharedMaterials().size();
+    if (next + n > saved.size()) {
+      // The model gained renderers or slots since the replace: those keep
+      // what they have rather than take another renderer's materials.
+      platform::Log::Warning(kTag, "restoring materials of '" + (model ? model->Name() : std::string()) +
+                                       "': the model changed since they were saved; the rest stay");
+      break;
+    }
+    r->SetSharedMaterials(MaterialList(saved.begin() + next, saved.begin() + next + n));
+    next += n;
+  }
+  saveList.reset();
+}
+
+void PlayerController::ChangeMaterialAndLayer(std::shared_ptr<platform::Material> m, int layer) {
+  platform::SceneNode* model = _models[static_cast<int>(_dressStage)].Get();
+  platform::MeshRenderer* r = model ? model->GetComponentInChildren<platform::MeshRenderer>(true) : nullptr;
+  if (!r) return;
+  if (!_materialsWasReplaced || !_savedMaterials) {
+    _savedMaterials = r->SharedMaterials();
+    _materialsWasReplaced = true;
+  }
+  r->SetSharedMaterials(MaterialList(_savedMaterials->size(), m));
+  r->Node().SetLayer(layer);
+}
+
+void PlayerController::RestoreMaterials() {
+  if (!_materialsWasReplaced) return;
+  platform::SceneNode* model = _models[static_cast<int>(_dressStage)].Get();
+  platform::MeshRenderer* r = model ? model->GetComponentInChildren<platform::MeshRenderer>(true) : nullptr;
+  if (!r) return;
+  if (_savedMaterials) r->SetSharedMaterials(*_savedMaterials);
+  r->Node().SetLayer(DEFAULT_LAYER);
+}
 
 std::shared_ptr<platform::Material> PlayerController::GetFattingMaterial() const {
   return _dressStage == OrlennaStage::Dirty ? _dress1Material : _charMaterial;
 }
-
-platform::Sequence PlayerController::ReplaceMaterialsToLight(int) { co_return; }
 
 }  // namespace game

@@ -65,6 +65,10 @@ void PlayerController::TEST_MoveToEnd() {
   StartSequence(TeleportCameraAfter(this));
 }
 
-void PlayerController::TEST_SetStage(OrlennaStage stage) { SetStage(stage); }
+void PlayerController::TEST_SetStage(OrlennaStage stage) {
+  // A jump mid-transformation would leave the spinning looks half swapped.
+  StopTransformation();
+  SetStage(stage);
+}
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "camera/camera_controller.h"
@@ -29,6 +30,9 @@
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/track_spline.h"
 #include "platform/store/key_value_store.h"
@@ -135,6 +139,47 @@ class RunWorld {
     }
   }
 
+  // Gives every look renderers to swap, as the figures have them: a body
+  // with skin and outfit slots, and under it an accessory that starts
+  // hidden (a replace must still reach it) with accent and outfit slots.
+  // The heroine gets her materials as the content sets them.
+  void DressLooks() {
+    using platform::Material;
+    skin = Material::Create(platform::shader::Lit, {1, 0.8f, 0.7f, 1}, "skin");
+    skin2 = Material::Create(platform::shader::Lit, {1, 0.85f, 0.75f, 1}, "skin2");
+    light = Material::Create(platform::shader::Transparent, {1, 1, 0.9f, 1}, "light");
+    for (int i = 0; i < game::ORLENNA_STAGE_COUNT; ++i) {
+      outfits[i] = Material::Create(platform::shader::Lit, {0.2f * i, 0.5f, 0.5f, 1}, "outfit" + std::to_string(i));
+      accents[i] = Material::Create(platform::shader::Lit, {0.5f, 0.2f * i, 0.5f, 1}, "accent" + std::to_string(i));
+      platform::SceneNode* body = Scene().CreateNode("Body", models[i]);
+      bodies[i] = body->AddComponent<platform::MeshRenderer>();
+      bodies[i]->SetSharedMaterials({i < 2 ? skin : skin2, outfits[i]});
+      platform::SceneNode* bow = Scene().CreateNode("Bow", body);
+      bows[i] = bow->AddComponent<platform::MeshRenderer>();
+      bows[i]->SetSharedMaterials({accents[i], outfits[i]});
+      bow->SetActive(false);
+    }
+    player->_charMaterial = outfits[0];
+    player->_dress1Material = outfits[1];
+    player->_skinMaterial = skin;
+    player->_skinMaterial2 = skin2;
+    player->_lightMaterial = light;
+  }
+  // The three collect emitters on her, not playing until asked.
+  void AddCollectEmitters() {
+    auto emitter = [this](const char* name) {
+      auto* e = Scene().CreateNode(name, heroine)->AddComponent<platform::ParticleEmitter>();
+      e->playOnAwake = false;
+      return e;
+    };
+    positivePE = emitter("PositiveCollect");
+    negativePE = emitter("NegativeCollect");
+    negativeTransformPE = emitter("NegativeTransform");
+    player->_positiveCollectPE = positivePE;
+    player->_negativeCollectPE = negativePE;
+    player->_negativeTransformPE = negativeTransformPE;
+  }
+
   // First frame (every start step), then the level report that the level
   // manager would make: the heroine restarts and the camera takes the road
   // width; the heroine's restart puts the camera at the start.
@@ -203,6 +248,14 @@ class RunWorld {
   platform::Camera* cam = nullptr;
   platform::SceneNode* canvas = nullptr;
   game::TouchPanel* touchPanel = nullptr;
+  // DressLooks
+  std::shared_ptr<platform::Material> skin, skin2, light;
+  std::array<std::shared_ptr<platform::Material>, game::ORLENNA_STAGE_COUNT> outfits, accents;
+  std::array<platform::MeshRenderer*, game::ORLENNA_STAGE_COUNT> bodies{}, bows{};
+  // AddCollectEmitters
+  platform::ParticleEmitter* positivePE = nullptr;
+  platform::ParticleEmitter* negativePE = nullptr;
+  platform::ParticleEmitter* negativeTransformPE = nullptr;
 
  private:
   platform::HeadlessBackend* backend_;  // owned by the engine

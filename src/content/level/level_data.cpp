@@ -74,6 +74,13 @@ void ReadScenery(const JsonReader& r, SceneryData& s) {
   s.motion = r.Choice("motion", {"", "sway", "spin", "bob", "drift", "pulse"}, "");
 }
 
+// FNV-1a of the name: stable across compilers, unlike std::hash.
+uint32_t NameSeed(const std::string& name) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : name) h = (h ^ c) * 16777619u;
+  return h;
+}
+
 }  // namespace
 
 std::optional<LevelData> ReadLevel(const nlohmann::json& json, const std::string& file, DataErrors& errors) {
@@ -83,11 +90,12 @@ std::optional<LevelData> ReadLevel(const nlohmann::json& json, const std::string
     root.ErrorHere("expected a level object {\"track\": ...}");
     return std::nullopt;
   }
-  root.RejectUnknownKeys({"name", "theme", "track", "blockers", "scenery"});
+  root.RejectUnknownKeys({"name", "theme", "seed", "track", "blockers", "scenery"});
   LevelData level;
   level.file = file;
   level.name = root.String("name", file);
   level.theme = root.Choice("theme", ThemeNames(), "meadow");
+  level.seed = root.Has("seed") ? static_cast<uint32_t>(root.Integer("seed", 0, 0, 2147483647)) : NameSeed(level.name);
   if (auto track = root.Object("track", true)) ReadTrack(*track, level.track);
   for (auto& b : root.Array("blockers")) {
     b.RejectUnknownKeys({"at", "length", "startVal", "width"});

@@ -1,11 +1,14 @@
 // A level as the designers write it (assets/levels/*.json), read and checked
 // before anything is built from it. Positions along the track are fractions
 // of its length ("at": 0..1); sideways positions are shift units (-1 = left
-// road edge, 1 = right) or metres beyond the road edge for scenery.
+// road edge, 1 = right) or metres beyond the road edge for scenery. The
+// theme picks the colours of road, kerbs and fields and the level's sky; the
+// seed fixes every random choice of the scenery rules.
 //
 //   {
 //     "name": "Meadow Morning",
 //     "theme": "meadow",
+//     "seed": 7,
 //     "track": {"points": [[0, 0, 0], [0, 0, 60], [12, 2, 120]],
 //               "roadWidth": 2.2, "pathHeight": 0.5, "startShift": 0.03},
 //     "blockers": [{"at": 0.4, "length": 12, "startVal": -1, "width": 1}],
@@ -14,6 +17,7 @@
 //   }
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +56,10 @@ struct LevelData {
   std::string file;  // as given to the loader; every message starts with it
   std::string name;
   std::string theme = "meadow";
+  // Drives every random choice of the scenery rules (which variant, how far
+  // out, how big), so a level looks the same on every run and device. When a
+  // file gives none it is derived from the level's name.
+  uint32_t seed = 0;
   TrackData track;
   std::vector<BlockerData> blockers;
   std::vector<SceneryData> scenery;
@@ -63,7 +71,8 @@ inline const std::vector<std::string>& ThemeNames() {
 }
 inline const std::vector<std::string>& SceneryKinds() {
   static const std::vector<std::string> kinds = {"tree",  "pine",  "bush",     "flowers", "rock",  "fence",
-                                                 "lamp",  "house", "windmill", "castle",  "cloud", "balloon"};
+                                                 "lamp",  "house", "windmill", "castle",  "cloud", "balloon",
+                                                 "hill"};
   return kinds;
 }
 

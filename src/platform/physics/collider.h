@@ -27,7 +27,7 @@ class Collider : public Component {
   // Where the shape is now, computed from the node's current pose (not the
   // pose at the last physics step).
   WorldShape ComputeWorldShape() const;
-  Aabb WorldBounds() const { return Bounds(ComputeWorldShape()); }
+  Aabb WorldBounds() const { return ShapeBounds(ComputeWorldShape()); }
 
   // ---- identity ----
   bool CompareTag(std::string_view tag) const;

@@ -96,13 +96,13 @@ bool PhysicsWorld::Overlaps(const Collider& a, const Collider& b) const {
 void PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, uint32_t layerMask) const {
   out.clear();
   const WorldShape probe = MakeSphere(center, std::max(radius, 0.0f));
-  const Aabb probeBounds = Bounds(probe);
+  const Aabb probeBounds = ShapeBounds(probe);
   for (Collider* c : colliders_) {
     if (!c->IsActiveAndEnabled()) continue;
     const int layer = c->Node().Layer();
     if (LayerInRange(layer) && !((layerMask >> layer) & 1u)) continue;
     const WorldShape shape = c->ComputeWorldShape();
-    if (AabbsOverlap(Bounds(shape), probeBounds) && ShapesOverlap(probe, shape)) out.push_back(c);
+    if (AabbsOverlap(ShapeBounds(shape), probeBounds) && ShapesOverlap(probe, shape)) out.push_back(c);
   }
 }
 
@@ -151,7 +151,7 @@ void PhysicsWorld::Refresh() {
     c->parent_ = node.Parent();
     c->active_ = true;
     c->sweepValid_ = true;
-    const Aabb now = Bounds(shape);
+    const Aabb now = ShapeBounds(shape);
     c->sweptBounds_ = travel == Vec3(0) ? now : Union(now, Translated(now, -travel));
     for (int k = 0; k < 3; ++k) {
       sum[k] += shape.center[k];

@@ -108,7 +108,7 @@ WorldShape MakeBox(Vec3 center, Quat rotation, Vec3 halfExtents) {
 
 // ---- bounds ----
 
-Aabb Bounds(const WorldShape& s) {
+Aabb ShapeBounds(const WorldShape& s) {
   switch (s.kind) {
     case ShapeKind::Sphere:
       return {s.center - Vec3(s.radius), s.center + Vec3(s.radius)};

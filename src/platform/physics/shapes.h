@@ -49,7 +49,7 @@ WorldShape MakeCapsule(Vec3 center, Vec3 axisDirection, float radius, float half
 WorldShape MakeBox(Vec3 center, Quat rotation, Vec3 halfExtents);
 
 // ---- bounds ----
-Aabb Bounds(const WorldShape& shape);
+Aabb ShapeBounds(const WorldShape& shape);
 Aabb Union(const Aabb& a, const Aabb& b);
 Aabb Translated(const Aabb& box, Vec3 offset);
 bool AabbsOverlap(const Aabb& a, const Aabb& b);  // touching counts

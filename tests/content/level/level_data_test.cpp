@@ -62,3 +62,30 @@ TEST(LevelData, LevelListKeepsNamesInsideTheFolder) {
   EXPECT_EQ(list, std::vector<std::string>{"a.json"});
   EXPECT_EQ(errors.messages.size(), 2u);
 }
+
+TEST(LevelData, SeedComesFromTheFileOrTheName) {
+  DataErrors errors;
+  auto seeded = Read(R"({"name": "A", "seed": 42, "track": {"points": [[0,0,0],[0,0,60]]}})", errors);
+  ASSERT_TRUE(seeded) << errors.Joined();
+  EXPECT_EQ(seeded->seed, 42u);
+  // Without one, the same name always gives the same seed, another name another.
+  auto a1 = Read(R"({"name": "A", "track": {"points": [[0,0,0],[0,0,60]]}})", errors);
+  auto a2 = Read(R"({"name": "A", "track": {"points": [[0,0,0],[0,0,60]]}})", errors);
+  auto b = Read(R"({"name": "B", "track": {"points": [[0,0,0],[0,0,60]]}})", errors);
+  ASSERT_TRUE(a1 && a2 && b) << errors.Joined();
+  EXPECT_EQ(a1->seed, a2->seed);
+  EXPECT_NE(a1->seed, b->seed);
+
+  DataErrors bad;
+  EXPECT_FALSE(Read(R"({"seed": -3, "track": {"points": [[0,0,0],[0,0,60]]}})", bad));
+  EXPECT_NE(bad.Joined().find("lv.json: seed: expected a whole number"), std::string::npos) << bad.Joined();
+}
+
+TEST(LevelData, HillsAreScenery) {
+  DataErrors errors;
+  auto level = Read(R"({"track": {"points": [[0,0,0],[0,0,60]]},
+                        "scenery": [{"kind": "hill", "from": 0, "to": 1, "every": 50, "offset": [40, 70], "scale": [2, 4]}]})",
+                    errors);
+  ASSERT_TRUE(level) << errors.Joined();
+  EXPECT_EQ(level->scenery[0].kind, "hill");
+}

@@ -132,12 +132,12 @@ TEST(Shapes, SweptOverlapTable) {
 }
 
 TEST(Shapes, BoundsContainTurnedShapes) {
-  const Aabb box = Bounds(Box({1, 2, 3}, {1, 1, 0.5f}, {0, 0, 45}));
+  const Aabb box = ShapeBounds(Box({1, 2, 3}, {1, 1, 0.5f}, {0, 0, 45}));
   const float r = std::sqrt(2.0f);
   EXPECT_NEAR(box.min.x, 1 - r, 1e-5f);
   EXPECT_NEAR(box.max.y, 2 + r, 1e-5f);
   EXPECT_NEAR(box.max.z, 3.5f, 1e-5f);
-  const Aabb capsule = Bounds(Capsule({0, 0, 0}, {3, 4, 0}, 0.5f));
+  const Aabb capsule = ShapeBounds(Capsule({0, 0, 0}, {3, 4, 0}, 0.5f));
   EXPECT_LT(glm::length(capsule.min - Vec3(-0.5f, -0.5f, -0.5f)), 1e-5f);
   EXPECT_LT(glm::length(capsule.max - Vec3(3.5f, 4.5f, 0.5f)), 1e-5f);
 }

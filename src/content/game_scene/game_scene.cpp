@@ -1,0 +1,204 @@
+#include "content/game_scene/game_scene.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "content/audio/cue_bank.h"
+#include "content/game_scene/game_scene_parts.h"
+#include "content/level/level_builder.h"
+#include "content/tuning/tuning_reader.h"
+#include "dev/analytics.h"
+#include "dev/test_panel.h"
+#include "game/game_manager.h"
+#include "game/level_management.h"
+#include "platform/engine.h"
+#include "platform/log/log.h"
+#include "platform/render/environment.h"
+#include "platform/render/light.h"
+#include "platform/scene/scene.h"
+#include "services/processor_deferred_operation.h"
+#include "services/scriptable_initializer.h"
+#include "services/sound_holder.h"
+
+namespace content {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Rgba;
+
+constexpr uint64_t CUE_SEED = 7;  // the same cues on every device
+
+// Several variants per cue so repeats do not sound machine-made.
+std::shared_ptr<game::SoundHolder> MakeSoundHolder() {
+  struct Entry {
+    game::SoundClipType type;
+    CueKind kind;
+    int variants;
+    float volume;
+  };
+  static const Entry table[] = {
+      {game::SoundClipType::PlayerHit, CueKind::Buzz, 3, 0.8f},
+      {game::SoundClipType::ShoeCollected, CueKind::Chime, 5, 0.7f},
+      {game::SoundClipType::VictoryApplause, CueKind::Clap, 3, 1.0f},
+      {game::SoundClipType::ButtonClicked, CueKind::Click, 3, 0.8f},
+      {game::SoundClipType::ArchGood, CueKind::Sparkle, 3, 0.85f},
+      {game::SoundClipType::ArchBad, CueKind::FailSting, 3, 0.8f},
+  };
+  auto holder = std::make_shared<game::SoundHolder>();
+  for (const Entry& e : table) {
+    game::SoundHolder::SoundPack pack;
+    pack.soundClipType = e.type;
+    for (auto& clip : MakeCueVariants(e.kind, e.variants, CUE_SEED)) pack.sounds.push_back({clip, e.volume});
+    holder->soundPacks.push_back(std::move(pack));
+  }
+  return holder;
+}
+
+// What is played when no level file could be read at all: a plain, gentle
+// road, so the game still starts and the log says why.
+LevelData PracticeLevel() {
+  LevelData level;
+  level.file = "(built in)";
+  level.name = "Practice Road";
+  level.theme = "meadow";
+  level.seed = 1;
+  level.track.points = {{0, 0, 0}, {0, 0, 60}, {8, 0.5f, 140}, {-4, 0.5f, 220}, {0, 0, 300}};
+  SceneryData trees;
+  trees.kind = "tree";
+  trees.from = 0;
+  trees.to = 1;
+  trees.every = 16;
+  trees.side = 0;
+  trees.offsetMin = 3;
+  trees.offsetMax = 10;
+  level.scenery.push_back(trees);
+  SceneryData flowers = trees;
+  flowers.kind = "flowers";
+  flowers.every = 8;
+  flowers.offsetMin = 0.3f;
+  flowers.offsetMax = 3;
+  level.scenery.push_back(flowers);
+  return level;
+}
+
+// A bright morning: deep blue overhead, pale at the horizon, fog of the
+// horizon colour so the far fields melt into the sky.
+void SetSky(platform::Scene& scene) {
+  auto& env = scene.System<platform::Environment>();
+  env.skyTop = Rgba::Hex(0x3D9BF0);
+  env.skyHorizon = Rgba::Hex(0xCBEBFF);
+  env.skyBottom = Rgba::Hex(0xE9F6FF);
+  env.ambientSky = Rgba::Hex(0xD2E6FF);
+  env.ambientGround = Rgba::Hex(0x9C8F7A);
+  env.ambientIntensity = 0.95f;
+  env.fogEnabled = true;
+  env.fogColour = Rgba::Hex(0xCBEBFF);
+  env.fogStartM = 70;
+  env.fogEndM = 260;
+  env.rimColour = Rgba::Hex(0xFFFFFF);
+  env.rimStrength = 0.3f;
+  env.shadowStrength = 0.35f;
+}
+
+void AddSun(platform::Scene& scene, platform::SceneNode* parent) {
+  platform::SceneNode* sun = scene.CreateNode(std::string(game_scene::SUN), parent);
+  // From behind her left shoulder, high: faces towards the camera stay lit.
+  sun->SetLocalRotation(platform::LookRotation(glm::normalize(platform::Vec3(0.35f, -0.8f, 0.5f))));
+  auto* light = sun->AddComponent<platform::Light>();
+  light->colour = Rgba::Hex(0xFFF4E0);
+  light->intensity = 1.05f;
+  light->castShadows = true;
+}
+
+void Report(const DataErrors& from, std::string_view tag, DataErrors& into, bool log) {
+  for (const auto& m : from.messages) {
+    if (log) platform::Log::Error(tag, m);
+    into.messages.push_back(m);
+  }
+}
+
+bool HoldsLevels(const fs::path& dir) {
+  std::error_code ec;
+  return fs::is_regular_file(dir / "levels" / "levels.json", ec);
+}
+
+std::string SearchUp(fs::path from) {
+  std::error_code ec;
+  for (int i = 0; i < 6 && !from.empty(); ++i) {
+    if (HoldsLevels(from / "assets")) return (from / "assets").string();
+    fs::path up = from.parent_path();
+    if (up == from) break;
+    from = up;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string FindAssetsDir() {
+  if (const char* env = std::getenv("RUNNER_ASSETS_DIR"); env && *env) return env;
+  std::error_code ec;
+  if (std::string found = SearchUp(fs::current_path(ec)); !found.empty()) return found;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec)
+    if (std::string found = SearchUp(exe.parent_path()); !found.empty()) return found;
+  return "assets";
+}
+
+void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, DataErrors* errorsOut) {
+  platform::Scene& scene = engine.GetScene();
+  DataErrors errors;
+  const std::string assets = options.assetsDir.empty() ? FindAssetsDir() : options.assetsDir;
+
+  // ---- data ----
+  DataErrors tuningErrors;
+  auto gameSettings = LoadDataGameMain(assets + "/tuning/game.json", "assets/tuning/game.json", tuningErrors);
+  auto cameraSettings = LoadCameraSettings(assets + "/tuning/camera.json", "assets/tuning/camera.json", tuningErrors);
+  Report(tuningErrors, "tuning", errors, true);
+
+  DataErrors levelErrors;  // already logged by the catalogue
+  LevelCatalogue catalogue = LoadLevelCatalogue(assets + "/levels", "assets/levels", engine.GetTemplates(), levelErrors);
+  Report(levelErrors, "level", errors, false);
+  if (catalogue.templates.empty()) {
+    const std::string message = "no level could be read from " + assets + "/levels; playing the built-in practice road";
+    platform::Log::Error("level", message);
+    errors.messages.push_back(message);
+    LevelData practice = PracticeLevel();
+    catalogue.templates.push_back(RegisterLevelTemplate(engine.GetTemplates(), practice));
+    catalogue.levels.push_back(std::move(practice));
+  }
+
+  // ---- the scene, built asleep and woken at once ----
+  SetSky(scene);
+  platform::SceneNode* root = scene.CreateNode(std::string(game_scene::ROOT));
+  root->SetActive(false);
+
+  platform::SceneNode* managerNode = scene.CreateNode(std::string(game_scene::GAME_MANAGER), root);
+  auto* manager = managerNode->AddComponent<game::GameManager>();
+  manager->_gameSettings = gameSettings;
+  manager->_cameraSettings = cameraSettings;
+  manager->test_useKeys = options.useTestKeys;
+  managerNode->AddComponent<game::Analytics>();
+  if (options.useTestKeys) managerNode->AddComponent<game::TestPanel>();
+
+  platform::SceneNode* services = scene.CreateNode(std::string(game_scene::SERVICES), root);
+  services->AddComponent<game::ProcessorDeferredOperation>();
+  auto* initializer = services->AddComponent<game::ScriptableInitializer>();
+  initializer->_dataHolders.push_back(MakeSoundHolder());
+
+  platform::SceneNode* levels = scene.CreateNode(std::string(game_scene::LEVELS), root);
+  auto* levelManager = levels->AddComponent<game::LevelManagement>();
+  for (const platform::Template* t : catalogue.templates) levelManager->Levels.push_back({t});
+
+  AddSun(scene, root);
+  BuildHeroine(scene, root);
+  BuildCameraRig(scene, root);
+  BuildGameUi(scene, root, options.showFps);
+
+  root->SetActive(true);
+  if (errorsOut) errorsOut->messages.insert(errorsOut->messages.end(), errors.messages.begin(), errors.messages.end());
+}
+
+}  // namespace content

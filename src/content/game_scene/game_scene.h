@@ -1,0 +1,65 @@
+// The game's boot scene: everything that lives for the whole run (the game
+// manager, the level manager with the shipped levels, the sound cues, the
+// heroine, the camera rig, the sun and the sky, the steering surface and the
+// UI canvas with its four panels), built under one inactive root and then
+// switched on, so the components wake in their execution order: the game
+// manager first, then the holders, the level manager and the UI manager,
+// then the heroine and the camera (see game/game_manager.h). The first frame
+// on which all four partners have registered shows the main menu.
+//
+// Node names below are stable: tests and tools find things by them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "content/data/json_reader.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace content {
+
+struct GameSceneOptions {
+  // Folder holding levels/ and tuning/; empty = FindAssetsDir().
+  std::string assetsDir;
+  bool useTestKeys = false;  // the game manager's keyboard test keys
+  bool showFps = false;      // a small frames-per-second label in a corner
+};
+
+namespace game_scene {
+inline constexpr std::string_view ROOT = "Game";
+inline constexpr std::string_view GAME_MANAGER = "GameManager";
+inline constexpr std::string_view SERVICES = "Services";        // deferred operations, sound holder initializer
+inline constexpr std::string_view LEVELS = "Levels";            // LevelManagement; levels are instantiated under it
+inline constexpr std::string_view HEROINE = "Heroine";          // PlayerController, tagged "Player"
+inline constexpr std::string_view CAMERA_RIG = "CameraRig";     // CameraController
+inline constexpr std::string_view CAMERA = "Main Camera";       // child of the rig
+inline constexpr std::string_view SUN = "Sun";
+inline constexpr std::string_view UI = "UI";                    // canvas + UIManager
+inline constexpr std::string_view TOUCH_PANEL = "TouchPanel";
+inline constexpr std::string_view MAIN_MENU = "Panel MainMenu";
+inline constexpr std::string_view PLAY_HUD = "Panel Progress";
+inline constexpr std::string_view WIN = "Panel LevelWin";
+inline constexpr std::string_view FAILED = "Panel LevelFailed";
+inline constexpr std::string_view START_BUTTON = "Button Start";
+inline constexpr std::string_view NEXT_BUTTON = "Button Next";
+inline constexpr std::string_view RESTART_BUTTON = "Button Restart";
+inline constexpr std::string_view LEVEL_LABEL = "LevelLabel";
+inline constexpr std::string_view COINS_FRAME = "TotalCoins";
+}  // namespace game_scene
+
+// Builds the boot scene into the engine's scene. Bad tuning or level files
+// are logged (file, JSON path, problem) and the game goes on: defaults for
+// tuning, the remaining levels for levels, and a plain built-in level when
+// none at all could be read. Problems are also returned in `errors` when given.
+void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, DataErrors* errors = nullptr);
+
+// The assets folder: $RUNNER_ASSETS_DIR when set; otherwise the first
+// "assets" folder holding levels/levels.json found from the working
+// directory upwards, then from the executable's folder upwards; "assets"
+// when there is none (loading then reports the missing files).
+std::string FindAssetsDir();
+
+}  // namespace content

@@ -1,0 +1,116 @@
+// The heroine as the scene sets her up: her node (tagged "Player", with the
+// collider every track feature tests), the PlayerController, her four look
+// models (one per stage, each with its own animator), the materials the
+// transformation swaps in and the coin counter floating above her head.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "content/figures/figure.h"
+#include "content/game_scene/game_scene.h"
+#include "content/game_scene/game_scene_parts.h"
+#include "heroine/player_controller.h"
+#include "platform/render/material.h"
+// mesh_renderer.h before collider.h: shapes.h declares a function Bounds() that hides the struct.
+#include "platform/render/mesh_renderer.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace content {
+namespace {
+
+using platform::Rgba;
+using platform::Vec2;
+using platform::Vec3;
+
+constexpr float BODY_RADIUS_M = 0.3f;
+constexpr float BODY_HEIGHT_M = 1.6f;
+constexpr float COUNTER_HEIGHT_M = 2.3f;      // above her feet: clear of the tiara and the updo
+constexpr float COUNTER_UNITS_PER_M = 120.0f;  // canvas units per metre
+
+// The counter is a small world canvas: a dark pill with a coin and the count.
+void BuildCoinCounter(platform::Scene& scene, platform::SceneNode& heroine, game::PlayerController& player) {
+  platform::RectTransform* root = platform::CreateUiNode(scene, "CoinCounter", &heroine);
+  auto* canvas = root->Node().AddComponent<platform::Canvas>();
+  canvas->space = platform::CanvasSpace::World;
+  root->sizeDelta = {220, 76};
+  root->Node().SetLocalPosition({0, COUNTER_HEIGHT_M, 0});
+  root->Node().SetLocalScale(Vec3(1.0f / COUNTER_UNITS_PER_M));
+
+  auto element = [&](std::string name, platform::SceneNode* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    platform::RectTransform* rt = platform::CreateUiNode(scene, std::move(name), parent);
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return rt;
+  };
+  auto fill = [](platform::RectTransform* rt, Rgba colour, float radius) {
+    auto* image = rt->Node().AddComponent<platform::Image>();
+    image->color = colour;
+    image->type = platform::ImageType::Sliced;
+    image->cornerRadius = radius;
+    image->raycastTarget = false;
+  };
+  fill(element("Back", &root->Node(), {0.5f, 0.5f}, {0, 0}, {220, 76}), Rgba(0.16f, 0.08f, 0.3f, 0.55f), 38);
+  platform::RectTransform* coin = element("Coin", &root->Node(), {0, 0.5f}, {40, 0}, {56, 56});
+  fill(coin, Rgba::Hex(0xE8A317), 28);
+  fill(element("Face", &coin->Node(), {0.5f, 0.5f}, {0, 0}, {42, 42}), Rgba::Hex(0xFFD23F), 21);
+  platform::RectTransform* text = element("Count", &root->Node(), {0, 0.5f}, {140, 2}, {130, 66});
+  auto* label = text->Node().AddComponent<platform::Text>("0");
+  label->fontSize = 44;
+  label->bold = true;
+  label->alignment = platform::TextAnchor::MiddleLeft;
+  label->outline.enabled = true;
+  label->outline.color = Rgba::Hex(0x3A2350);
+  label->outline.width = 4;
+
+  player._canvas = canvas;
+  player._collectedCoinsLabelGO = &root->Node();
+  player._collectedCoinsLabel = label;
+  root->Node().SetActive(false);  // shown when the run starts
+}
+
+}  // namespace
+
+game::PlayerController* BuildHeroine(platform::Scene& scene, platform::SceneNode* parent) {
+  platform::SceneNode* node = scene.CreateNode(std::string(game_scene::HEROINE), parent);
+  node->SetTag(std::string(game::PlayerController::TAG_NAME));
+  auto* body = node->AddComponent<platform::CapsuleCollider>(BODY_RADIUS_M, BODY_HEIGHT_M);
+  body->center = {0, BODY_HEIGHT_M * 0.5f + 0.05f, 0};
+  auto* player = node->AddComponent<game::PlayerController>();
+  player->_characterHeightCorrection = 0;  // the road surface is the path: feet on the road
+  player->_climbSpeed = 1;
+  player->_climbCurve = platform::Curve::EaseInOut(0, 0, 1, 1);
+
+  std::array<FigureParts, 4> parts;
+  std::array<platform::SceneNode*, 4> looks = BuildHeroineLooks(scene, node, &parts);
+  for (size_t i = 0; i < looks.size(); ++i) player->_models[i] = looks[i];
+  for (const FigureParts& p : parts) {
+    if (p.keds && !player->_keds) player->_keds = p.keds;
+    if (p.crystalShoe && !player->_crystalShoe) player->_crystalShoe = p.crystalShoe;
+  }
+
+  // The fat value goes on the rags first and on the tracksuit from Sport on;
+  // skin never takes the glowing material.
+  player->_charMaterial = parts[0].outfitMaterial;
+  player->_dress1Material = parts[1].outfitMaterial;
+  player->_skinMaterial = parts[0].skinMaterial;
+  player->_skinMaterial2 = parts[2].skinMaterial;
+
+  auto light = platform::Material::Create(platform::shader::Transparent, Rgba::Hex(0xFFF6D8), "transformation light");
+  light->SetColour(platform::prop::EmissionColor, Rgba::Hex(0xFFE9A8));
+  light->SetFloat(platform::prop::Emission, 0.0f);
+  light->SetFloat(platform::prop::Transparency, 0.0f);
+  player->_lightMaterial = light;
+  auto dark = platform::Material::Create(platform::shader::Lit, Rgba::Hex(0x4A3B5C), "transformation dark");
+  player->_darkMaterial = dark;
+
+  BuildCoinCounter(scene, *node, *player);
+  return player;
+}
+
+}  // namespace content

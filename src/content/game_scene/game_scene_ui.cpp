@@ -1,0 +1,296 @@
+// The UI canvas, laid out on the 720 x 1280 reference of screen canvases:
+// the steering surface at the back, then the play HUD, the level label and
+// the coin counter (on a nested canvas so they stay above the dimmed win and
+// fail screens), the main menu, the win panel and the fail panel.
+//
+// Look: rounded cards and pills, bold white labels with a dark outline,
+// bright buttons standing on a darker edge (the face sits over a copy of
+// itself moved down) with a soft gloss strip across the top.
+#include <memory>
+#include <string>
+
+#include "content/game_scene/game_scene.h"
+#include "content/game_scene/game_scene_parts.h"
+#include "dev/fps_counter.h"
+#include "heroine/touch_panel.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/animator_controller.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "ui/panel.h"
+#include "ui/panel_buttons.h"
+#include "ui/ui_manager.h"
+
+namespace content {
+namespace {
+
+using platform::Image;
+using platform::RectTransform;
+using platform::Rgba;
+using platform::Scene;
+using platform::SceneNode;
+using platform::Text;
+using platform::Vec2;
+
+constexpr int OVERLAY_SORTING_ORDER = 5;  // level label and coins above every panel
+constexpr float BUTTON_EDGE_PX = 12;      // how far the darker edge shows under a button face
+constexpr float PANEL_FADE_IN_S = 0.28f;
+constexpr float PANEL_FADE_OUT_S = 0.2f;
+
+const Rgba kInk = Rgba::Hex(0x3A2350);        // outlines: a deep plum reads better than black
+const Rgba kWhite = Rgba::Hex(0xFFFFFF);
+const Rgba kGold = Rgba::Hex(0xFFD23F);
+
+RectTransform* Element(Scene& scene, std::string name, SceneNode* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+  RectTransform* rt = platform::CreateUiNode(scene, std::move(name), parent);
+  rt->anchorMin = rt->anchorMax = anchor;
+  rt->anchoredPosition = position;
+  rt->sizeDelta = size;
+  return rt;
+}
+
+RectTransform* Stretched(Scene& scene, std::string name, SceneNode* parent) {
+  RectTransform* rt = platform::CreateUiNode(scene, std::move(name), parent);
+  rt->Stretch();
+  return rt;
+}
+
+Image* Fill(RectTransform* rt, Rgba colour, float cornerRadius, bool raycast = false) {
+  auto* image = rt->Node().AddComponent<Image>();
+  image->color = colour;
+  image->type = cornerRadius > 0 ? platform::ImageType::Sliced : platform::ImageType::Simple;
+  image->cornerRadius = cornerRadius;
+  image->raycastTarget = raycast;
+  return image;
+}
+
+Text* Label(RectTransform* rt, std::string text, float size, Rgba colour, Rgba outline, float outlineWidth) {
+  auto* label = rt->Node().AddComponent<Text>(std::move(text));
+  label->fontSize = size;
+  label->bold = true;
+  label->color = colour;
+  label->outline.enabled = outlineWidth > 0;
+  label->outline.color = outline;
+  label->outline.width = outlineWidth;
+  label->shadow.enabled = true;
+  label->shadow.color = Rgba(0, 0, 0, 0.25f);
+  label->shadow.offset = {0, -4};
+  return label;
+}
+
+// A shadowed rounded card.
+RectTransform* Card(Scene& scene, SceneNode* parent, Vec2 position, Vec2 size, Rgba colour) {
+  RectTransform* shadow = Element(scene, "CardShadow", parent, {0.5f, 0.5f}, position + Vec2(0, -14), size);
+  Fill(shadow, Rgba(0, 0, 0, 0.2f), 56);
+  RectTransform* card = Element(scene, "Card", parent, {0.5f, 0.5f}, position, size);
+  Fill(card, colour, 56, true);
+  return card;
+}
+
+// The coloured top of a card: rounded like the card at the top, square where
+// it meets the white below (a rounded band over a square strip).
+void CardBand(Scene& scene, SceneNode* card, Rgba colour) {
+  Fill(Element(scene, "Band", card, {0.5f, 1}, {0, -80}, {600, 160}), colour, 56);
+  Fill(Element(scene, "BandBase", card, {0.5f, 1}, {0, -120}, {600, 80}), colour, 0);
+}
+
+platform::Button* BigButton(Scene& scene, SceneNode* parent, std::string name, std::string text, Vec2 anchor,
+                            Vec2 position, Vec2 size, Rgba face, Rgba edge, Rgba textOutline) {
+  RectTransform* root = Element(scene, std::move(name), parent, anchor, position, size);
+  RectTransform* under = Element(scene, "Edge", &root->Node(), {0.5f, 0.5f}, {0, -BUTTON_EDGE_PX}, size);
+  Fill(under, edge, size.y * 0.3f, true);
+  RectTransform* top = Element(scene, "Face", &root->Node(), {0.5f, 0.5f}, {0, 0}, size);
+  Image* faceImage = Fill(top, face, size.y * 0.3f, true);
+  RectTransform* gloss = Element(scene, "Gloss", &top->Node(), {0.5f, 1}, {0, -size.y * 0.2f},
+                                 {size.x - size.y * 0.45f, size.y * 0.26f});
+  Fill(gloss, Rgba(1, 1, 1, 0.28f), size.y * 0.13f);
+  Label(Stretched(scene, "Label", &top->Node()), std::move(text), size.y * 0.46f, kWhite, textOutline, 5);
+  auto* button = root->Node().AddComponent<platform::Button>();
+  button->SetTargetGraphic(faceImage);
+  button->pressedColor = Rgba(0.85f, 0.85f, 0.85f, 1);
+  return button;
+}
+
+// A medal for the win card: a gold disc with a lighter centre and a rim.
+void Medal(Scene& scene, SceneNode* parent, Vec2 position, float size) {
+  RectTransform* rim = Element(scene, "Medal", parent, {0.5f, 0.5f}, position, {size, size});
+  Fill(rim, Rgba::Hex(0xE8A317), size * 0.5f);
+  RectTransform* face = Element(scene, "Face", &rim->Node(), {0.5f, 0.5f}, {0, 0}, {size * 0.8f, size * 0.8f});
+  Fill(face, kGold, size * 0.4f);
+  RectTransform* shine = Element(scene, "Shine", &face->Node(), {0.5f, 0.5f}, {-size * 0.12f, size * 0.14f},
+                                 {size * 0.3f, size * 0.3f});
+  Fill(shine, Rgba(1, 1, 1, 0.6f), size * 0.15f);
+}
+
+// A full-screen panel node: group for the fades, animator, Panel.
+game::Panel* MakePanel(Scene& scene, SceneNode* parent, std::string_view name, bool shaded) {
+  RectTransform* rt = Stretched(scene, std::string(name), parent);
+  rt->Node().AddComponent<platform::CanvasGroup>();
+  auto* animator = rt->Node().AddComponent<platform::Animator>();
+  animator->SetController(PanelFadeController());
+  animator->SetUsesUnscaledTime(true);  // panels fade even while the game is paused
+  auto* panel = rt->Node().AddComponent<game::Panel>();
+  panel->animator = animator;
+  panel->fading = shaded;
+  panel->hideOnStart = true;
+  if (shaded) Fill(Stretched(scene, "Dim", &rt->Node()), Rgba(0.1f, 0.05f, 0.2f, 0.45f), 0, true);
+  return panel;
+}
+
+void BuildCoinCounter(Scene& scene, SceneNode* parent, game::UIManager& ui) {
+  RectTransform* frame = Element(scene, std::string(game_scene::COINS_FRAME), parent, {1, 1}, {-140, -82}, {230, 84});
+  Fill(frame, Rgba(0.16f, 0.08f, 0.3f, 0.45f), 42);
+  RectTransform* coin = Element(scene, "Coin", &frame->Node(), {0, 0.5f}, {44, 0}, {64, 64});
+  Fill(coin, Rgba::Hex(0xE8A317), 32);
+  RectTransform* inner = Element(scene, "Face", &coin->Node(), {0.5f, 0.5f}, {0, 0}, {48, 48});
+  Fill(inner, kGold, 24);
+  RectTransform* shine = Element(scene, "Shine", &inner->Node(), {0.5f, 0.5f}, {-7, 8}, {16, 16});
+  Fill(shine, Rgba(1, 1, 1, 0.65f), 8);
+  RectTransform* text = Element(scene, "Count", &frame->Node(), {0, 0.5f}, {150, 2}, {140, 70});
+  Text* count = Label(text, "0", 44, kWhite, kInk, 4);
+  count->alignment = platform::TextAnchor::MiddleLeft;
+  ui._totalCoinsLabel = count;
+}
+
+void BuildLevelLabel(Scene& scene, SceneNode* parent, game::UIManager& ui) {
+  RectTransform* holder = Element(scene, std::string(game_scene::LEVEL_LABEL), parent, {0.5f, 1}, {0, -230}, {640, 130});
+  RectTransform* ribbonShadow = Element(scene, "RibbonEdge", &holder->Node(), {0.5f, 0.5f}, {0, -10}, {600, 112});
+  Fill(ribbonShadow, Rgba::Hex(0xC2336F), 56);
+  RectTransform* ribbon = Element(scene, "Ribbon", &holder->Node(), {0.5f, 0.5f}, {0, 0}, {600, 112});
+  Fill(ribbon, Rgba::Hex(0xFF5FA2), 56);
+  RectTransform* gloss = Element(scene, "Gloss", &ribbon->Node(), {0.5f, 1}, {0, -24}, {540, 28});
+  Fill(gloss, Rgba(1, 1, 1, 0.25f), 14);
+  Text* label = Label(Stretched(scene, "Text", &holder->Node()), "Level 1", 56, kWhite, kInk, 6);
+  ui._levelStartLabelGO = &holder->Node();
+  ui._levelStartLabel = label;
+}
+
+void BuildMainMenu(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
+  game::Panel* panel = MakePanel(scene, canvas, game_scene::MAIN_MENU, false);
+  SceneNode* node = &panel->Node();
+  RectTransform* hint = Element(scene, "Hint", node, {0.5f, 0}, {0, 470}, {640, 70});
+  Label(hint, "Drag left and right to steer", 36, kWhite, kInk, 4);
+  platform::Button* start = BigButton(scene, node, std::string(game_scene::START_BUTTON), "START", {0.5f, 0}, {0, 300},
+                                      {460, 160}, Rgba::Hex(0x4CD964), Rgba::Hex(0x2E9E45), Rgba::Hex(0x1E6B30));
+  auto* wiring = node->AddComponent<game::PanelStartMenu>();
+  wiring->panel = panel;
+  wiring->buttonStart = start;
+  ui.panelMainMenu = panel;
+}
+
+void BuildPlayHud(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
+  game::Panel* panel = MakePanel(scene, canvas, game_scene::PLAY_HUD, false);
+  // Nothing here takes the pointer: drags must reach the steering surface.
+  RectTransform* hint = Element(scene, "Hint", &panel->Node(), {0.5f, 0}, {0, 110}, {640, 60});
+  Text* text = Label(hint, "Drag to steer", 30, Rgba(1, 1, 1, 0.85f), kInk, 3);
+  text->raycastTarget = false;
+  auto* marker = panel->Node().AddComponent<game::PanelProgress>();
+  marker->panel = panel;
+  ui.panelProgress = panel;
+}
+
+void BuildWinPanel(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
+  game::Panel* panel = MakePanel(scene, canvas, game_scene::WIN, true);
+  SceneNode* node = &panel->Node();
+  RectTransform* card = Card(scene, node, {0, -20}, {600, 600}, kWhite);
+  CardBand(scene, &card->Node(), Rgba::Hex(0xFFF1C9));
+  Label(Element(scene, "Title", &card->Node(), {0.5f, 1}, {0, -82}, {560, 110}), "WELL DONE!", 78, kGold,
+        Rgba::Hex(0xA85D00), 6);
+  for (int i = -1; i <= 1; ++i)
+    Medal(scene, &card->Node(), {i * 150.0f, 60.0f + (i == 0 ? 22.0f : 0.0f)}, i == 0 ? 130.0f : 104.0f);
+  platform::Button* next = BigButton(scene, &card->Node(), std::string(game_scene::NEXT_BUTTON), "NEXT", {0.5f, 0},
+                                     {0, 120}, {400, 140}, Rgba::Hex(0x4CD964), Rgba::Hex(0x2E9E45),
+                                     Rgba::Hex(0x1E6B30));
+  auto* wiring = node->AddComponent<game::PanelWin>();
+  wiring->panel = panel;
+  wiring->buttonNext = next;
+  ui.panelLevelWin = panel;
+}
+
+void BuildFailPanel(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
+  game::Panel* panel = MakePanel(scene, canvas, game_scene::FAILED, true);
+  SceneNode* node = &panel->Node();
+  RectTransform* card = Card(scene, node, {0, -20}, {600, 560}, kWhite);
+  CardBand(scene, &card->Node(), Rgba::Hex(0xFFE1E6));
+  Label(Element(scene, "Title", &card->Node(), {0.5f, 1}, {0, -82}, {560, 110}), "OH NO!", 84, Rgba::Hex(0xFF5A6E),
+        Rgba::Hex(0x8E1B2E), 6);
+  Label(Element(scene, "Subtitle", &card->Node(), {0.5f, 0.5f}, {0, 40}, {540, 70}), "Try once more?", 42,
+        Rgba::Hex(0x6B4A86), Rgba(0, 0, 0, 0), 0);
+  platform::Button* restart =
+      BigButton(scene, &card->Node(), std::string(game_scene::RESTART_BUTTON), "RESTART", {0.5f, 0}, {0, 120},
+                {420, 140}, Rgba::Hex(0xFF8A3D), Rgba::Hex(0xD2561A), Rgba::Hex(0x8A3210));
+  auto* wiring = node->AddComponent<game::PanelFailed>();
+  wiring->panel = panel;
+  wiring->buttonRestart = restart;
+  ui.panelLevelFailed = panel;
+}
+
+}  // namespace
+
+std::shared_ptr<const platform::AnimatorController> PanelFadeController() {
+  static const std::shared_ptr<const platform::AnimatorController> controller = [] {
+    using platform::Curve;
+    using platform::Keyframe;
+    auto fadeIn = std::make_shared<platform::AnimationClip>();
+    fadeIn->name = std::string(game::Panel::AnimKeyPanelFadeIn);
+    fadeIn->AddTrack("", "alpha", Curve::EaseInOut(0, 0, PANEL_FADE_IN_S * 0.7f, 1));
+    // A small pop: grows past its size and settles.
+    fadeIn->AddTrack("", "scale", Curve({Keyframe{0, 0.86f}, Keyframe{PANEL_FADE_IN_S * 0.65f, 1.04f},
+                                         Keyframe{PANEL_FADE_IN_S, 1.0f}}));
+    auto fadeOut = std::make_shared<platform::AnimationClip>();
+    fadeOut->name = std::string(game::Panel::AnimKeyPanelFadeOut);
+    fadeOut->AddTrack("", "alpha", Curve::EaseInOut(0, 1, PANEL_FADE_OUT_S, 0));
+    fadeOut->AddTrack("", "scale", Curve::EaseInOut(0, 1, PANEL_FADE_OUT_S, 0.92f));
+
+    auto c = std::make_shared<platform::AnimatorController>();
+    c->name = "Panel";
+    auto& layer = c->AddLayer("Base");
+    layer.AddState(std::string(game::Panel::AnimKeyPanelFadeOut), fadeOut);
+    layer.AddState(std::string(game::Panel::AnimKeyPanelFadeIn), fadeIn);
+    layer.defaultState = std::string(game::Panel::AnimKeyPanelFadeOut);  // a panel starts hidden
+    c->Resolve();
+    return std::shared_ptr<const platform::AnimatorController>(c);
+  }();
+  return controller;
+}
+
+game::UIManager* BuildGameUi(Scene& scene, SceneNode* parent, bool showFps) {
+  RectTransform* root = platform::CreateUiNode(scene, std::string(game_scene::UI), parent);
+  auto* canvas = root->Node().AddComponent<platform::Canvas>();
+  SceneNode* node = &root->Node();
+  auto* ui = node->AddComponent<game::UIManager>();
+  ui->mainCanvas = canvas;
+
+  // At the back: an invisible surface that takes every press nothing else took.
+  RectTransform* touch = Stretched(scene, std::string(game_scene::TOUCH_PANEL), node);
+  Fill(touch, Rgba(1, 1, 1, 0), 0, true);
+  touch->Node().AddComponent<game::TouchPanel>();
+
+  BuildPlayHud(scene, node, *ui);
+
+  RectTransform* overlay = Stretched(scene, "Overlay", node);
+  auto* overlayCanvas = overlay->Node().AddComponent<platform::Canvas>();
+  overlayCanvas->overrideSorting = true;
+  overlayCanvas->sortingOrder = OVERLAY_SORTING_ORDER;
+  BuildLevelLabel(scene, &overlay->Node(), *ui);
+  BuildCoinCounter(scene, &overlay->Node(), *ui);
+  if (showFps) {
+    RectTransform* fps = Element(scene, "FPS", &overlay->Node(), {0, 1}, {70, -40}, {120, 50});
+    Text* text = Label(fps, "", 28, kWhite, kInk, 3);
+    auto* counter = fps->Node().AddComponent<game::FPSCounter>();
+    counter->label = text;
+    ui->counter = text;
+  }
+
+  BuildMainMenu(scene, node, *ui);
+  BuildWinPanel(scene, node, *ui);
+  BuildFailPanel(scene, node, *ui);
+  return ui;
+}
+
+}  // namespace content

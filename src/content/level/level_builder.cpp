@@ -1,0 +1,167 @@
+#include "content/level/level_builder.h"
+
+#include <map>
+
+#include "content/level/level_geometry.h"
+#include "game/level_settings.h"
+#include "heroine/path_blocker.h"
+#include "platform/log/log.h"
+#include "platform/render/environment.h"
+// mesh_renderer.h first: shapes.h declares a function Bounds() that hides the struct.
+#include "platform/render/mesh_renderer.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/track_spline.h"
+#include "platform/templates/templates.h"
+
+namespace content {
+namespace {
+
+// The sky, light and fog of a level's theme. The scene keeps one
+// Environment; each level sets it when it is instantiated.
+void ApplyTheme(platform::Scene& scene, const std::string& theme) {
+  using platform::Rgba;
+  auto& env = scene.System<platform::Environment>();
+  struct Look {
+    Rgba top, horizon, bottom, ambientSky, ambientGround;
+  };
+  Look look{Rgba::Hex(0x3D9BF0), Rgba::Hex(0xCBEBFF), Rgba::Hex(0xE9F6FF), Rgba::Hex(0xD2E6FF), Rgba::Hex(0x9C8F7A)};
+  if (theme == "sunset")
+    look = {Rgba::Hex(0x6A6FD8), Rgba::Hex(0xFFC89A), Rgba::Hex(0xFFE6CC), Rgba::Hex(0xF6D6C8), Rgba::Hex(0x8A6F6A)};
+  else if (theme == "beach")
+    look = {Rgba::Hex(0x2F9BEF), Rgba::Hex(0xD6F2FF), Rgba::Hex(0xF2FBFF), Rgba::Hex(0xD8EEFF), Rgba::Hex(0xA8977A)};
+  else if (theme == "forest")
+    look = {Rgba::Hex(0x4C9BE0), Rgba::Hex(0xD4EEDC), Rgba::Hex(0xEAF6EE), Rgba::Hex(0xCFE6D8), Rgba::Hex(0x6F7F5A)};
+  else if (theme == "candy")
+    look = {Rgba::Hex(0x8EC5FF), Rgba::Hex(0xFFE1F0), Rgba::Hex(0xFFF2F8), Rgba::Hex(0xFFE6F2), Rgba::Hex(0xA88FA0)};
+  env.skyTop = look.top;
+  env.skyHorizon = look.horizon;
+  env.skyBottom = look.bottom;
+  env.ambientSky = look.ambientSky;
+  env.ambientGround = look.ambientGround;
+  env.fogEnabled = true;
+  env.fogColour = look.horizon;  // far fields melt into the sky
+  env.fogStartM = 70;
+  env.fogEndM = 260;
+}
+
+void AddPieces(platform::Scene& scene, platform::SceneNode* parent, const std::vector<LevelMeshPiece>& pieces) {
+  for (const auto& piece : pieces) {
+    platform::SceneNode* node = scene.CreateNode(piece.name, parent);
+    auto* renderer = node->AddComponent<platform::MeshRenderer>(piece.mesh, piece.material);
+    // The ground and the road are never in front of anything worth a shadow.
+    renderer->castShadows = piece.name.rfind("Scenery", 0) == 0;
+  }
+}
+
+}  // namespace
+
+platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* parent, const LevelData& level,
+                                const std::shared_ptr<const LevelGeometry>& geometry) {
+  ApplyTheme(scene, level.theme);
+  platform::SceneNode* root = scene.CreateNode(level.name, parent);
+  root->SetActive(false);
+
+  platform::SceneNode* trackNode = scene.CreateNode("Track", root);
+  auto* track = trackNode->AddComponent<platform::TrackSpline>();
+  track->SetPoints(level.track.points);
+
+  AddPieces(scene, scene.CreateNode("Road", root), geometry->road);
+  AddPieces(scene, scene.CreateNode("Ground", root), geometry->ground);
+  AddPieces(scene, scene.CreateNode("Scenery", root), geometry->scenery);
+
+  platform::SceneNode* blockers = scene.CreateNode("Blockers", root);
+  for (size_t i = 0; i < level.blockers.size() && i < geometry->blockers.size(); ++i) {
+    const BlockerPlacement& place = geometry->blockers[i];
+    platform::SceneNode* node = scene.CreateNode("PathBlocker " + std::to_string(i), blockers);
+    node->SetLocalPose(place.position, place.rotation);
+    auto* box = node->AddComponent<platform::BoxCollider>(place.size);
+    box->isTrigger = true;
+    auto* blocker = node->AddComponent<game::PathBlocker>();
+    blocker->_startVal = level.blockers[i].startVal;
+    blocker->_width = level.blockers[i].width;
+  }
+
+  platform::SceneNode* collectibles = scene.CreateNode("Collectibles", root);
+
+  auto* settings = root->AddComponent<game::LevelSettings>();
+  settings->_shiftHeight = level.track.pathHeight;
+  settings->_roadWidth = level.track.roadWidth;
+  settings->_startShift = level.track.startShift;
+  settings->_trackSpline = track;
+  settings->_collectiblesHost = collectibles;
+
+  root->SetActive(true);
+  return root;
+}
+
+platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* parent, const LevelData& level) {
+  return BuildLevel(scene, parent, level, MakeLevelGeometry(level));
+}
+
+const platform::Template* RegisterLevelTemplate(platform::Templates& templates, const LevelData& level) {
+  struct Shared {
+    LevelData data;
+    std::shared_ptr<const LevelGeometry> geometry;  // made at the first instantiation
+  };
+  auto shared = std::make_shared<Shared>(Shared{level, nullptr});
+  templates.Register(level.name, [shared](platform::Scene& scene, platform::SceneNode* parent) {
+    if (!shared->geometry) shared->geometry = MakeLevelGeometry(shared->data);
+    return BuildLevel(scene, parent, shared->data, shared->geometry);
+  });
+  return templates.Load(level.name);
+}
+
+LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::string& displayDir,
+                                  platform::Templates& templates, DataErrors& errors) {
+  LevelCatalogue out;
+  const std::string listName = displayDir + "/levels.json";
+  DataErrors local;
+  std::vector<std::string> files;
+  if (auto json = ReadJsonFile(levelsDir + "/levels.json", local)) {
+    files = ReadLevelList(*json, listName, local);
+  } else {
+    // ReadJsonFile names the real path; designers know the short one.
+    for (auto& m : local.messages)
+      if (m.rfind(levelsDir, 0) == 0) m = displayDir + m.substr(levelsDir.size());
+  }
+  std::map<std::string, std::string> fileOfName;
+  for (const std::string& file : files) {
+    const std::string shown = displayDir + "/" + file;
+    auto level = LoadLevelFile(levelsDir + "/" + file, shown, local);
+    if (level) {
+      auto [it, fresh] = fileOfName.emplace(level->name, shown);
+      if (!fresh) {
+        local.messages.push_back(shown + ": name: \"" + level->name + "\" is already the name of " + it->second);
+        level.reset();
+      }
+    }
+    if (!level) {
+      local.messages.push_back(shown + ": the level is skipped");
+      continue;
+    }
+    out.templates.push_back(RegisterLevelTemplate(templates, *level));
+    out.levels.push_back(std::move(*level));
+  }
+  for (auto& m : local.messages) {
+    platform::Log::Error("level", m);
+    errors.messages.push_back(std::move(m));
+  }
+  return out;
+}
+
+int CountDrawCalls(const platform::SceneNode& root) {
+  std::vector<platform::MeshRenderer*> renderers;
+  root.GetComponentsInChildren(renderers);
+  int calls = 0;
+  for (const auto* r : renderers) {
+    if (!r->IsDrawable()) continue;
+    const auto& materials = r->SharedMaterials();
+    const size_t submeshes = r->GetMesh()->SubmeshCount();
+    for (size_t i = 0; i < submeshes && i < materials.size(); ++i)
+      if (materials[i] && r->GetMesh()->Submeshes()[i].indexCount > 0) ++calls;
+  }
+  return calls;
+}
+
+}  // namespace content

@@ -1,0 +1,70 @@
+// Turns a level's data into a level template: a node tree with LevelSettings
+// on its root (road width, path height, start position, the track, the
+// collectibles host), the TrackSpline, the road, the ground, the path
+// blockers and the scenery. The drawable part is worked out once per
+// template and shared by every instance, so re-instantiating a level at
+// every level change costs only the nodes.
+//
+// Tree of an instance (names are stable; tests and tools look them up):
+//   <level name>      LevelSettings
+//     Track           TrackSpline (control points in the root's space)
+//     Road            Road 0, Road 1, ...       one renderer per chunk
+//     Ground          Ground, Far ground
+//     Scenery         Scenery 0, ..., Scenery far
+//     Blockers        PathBlocker 0, ...        trigger box + PathBlocker
+//     Collectibles    host of the level's items (empty until items exist)
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/data/json_reader.h"
+#include "content/level/level_data.h"
+
+namespace platform {
+class Scene;
+class SceneNode;
+class Template;
+class Templates;
+}  // namespace platform
+
+namespace content {
+
+struct LevelGeometry;
+
+// Every level stays below this many draw calls with all of it in view.
+inline constexpr int LEVEL_DRAW_CALL_BUDGET = 150;
+
+// ---- building ----
+// Builds an instance under `parent` (nullptr: top level) and returns its
+// root. The tree is built inactive and switched on once complete, so its
+// components wake together in execution order.
+platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* parent, const LevelData& level,
+                                const std::shared_ptr<const LevelGeometry>& geometry);
+platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* parent, const LevelData& level);
+
+// Registers the level under its name. The geometry is made on the first
+// instantiation and kept by the template.
+const platform::Template* RegisterLevelTemplate(platform::Templates& templates, const LevelData& level);
+
+// ---- the shipped list ----
+struct LevelCatalogue {
+  std::vector<LevelData> levels;                     // the playable ones, in list order
+  std::vector<const platform::Template*> templates;  // same order
+};
+
+// Reads `<levelsDir>/levels.json` and every level it names, registering the
+// good ones. A level that cannot be read is reported (each message naming
+// the file, the JSON path and the problem, also written to the log under
+// "level") and left out; the others keep their order. `displayDir` is how
+// the folder is named in messages ("assets/levels").
+LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::string& displayDir,
+                                  platform::Templates& templates, DataErrors& errors);
+
+// ---- measuring ----
+// Draw calls of the renderers under `root` with everything in view: one per
+// submesh that has a material, as the renderer counts them.
+int CountDrawCalls(const platform::SceneNode& root);
+
+}  // namespace content

@@ -1,0 +1,65 @@
+// The drawable part of a level, worked out once from its data and shared by
+// every instance of its template: the road in chunks that cull separately,
+// the ground as one height field that rises to meet the road, and the
+// scenery merged into a handful of vertex-coloured meshes. Everything is in
+// the level root's space.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/level/level_data.h"
+#include "platform/math/math.h"
+#include "platform/math/spline_path.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+
+namespace content {
+
+struct LevelMeshPiece {
+  std::string name;
+  std::shared_ptr<const platform::Mesh> mesh;
+  std::shared_ptr<platform::Material> material;
+};
+
+// Where one path blocker goes: the middle of its stretch of track.
+struct BlockerPlacement {
+  platform::Vec3 position{0};  // on the track curve, level space
+  platform::Quat rotation{1, 0, 0, 0};
+  platform::Vec3 size{1};      // trigger box: across, up, along the track (metres)
+};
+
+struct LevelGeometry {
+  std::vector<LevelMeshPiece> road;     // chunks along the track
+  std::vector<LevelMeshPiece> ground;   // height field and the far plane
+  std::vector<LevelMeshPiece> scenery;  // near chunks along the track, then the far one
+  std::vector<BlockerPlacement> blockers;  // one per LevelData::blockers entry, same order
+  float trackLengthM = 0;
+  int propCount = 0;       // placed scenery copies (after dropping those that would sit on the road)
+  int droppedProps = 0;    // ... and the dropped ones
+};
+
+// Road, ground and scenery of `level`. Pure: the same data and seed give the
+// same meshes on every run.
+std::shared_ptr<const LevelGeometry> MakeLevelGeometry(const LevelData& level);
+
+// ---- exposed for tests ----
+// Height of the ground (level space) at a point: just under the road near
+// the track, easing down to gently rolling fields further out.
+class GroundShape {
+ public:
+  GroundShape(const platform::SplinePath& roadSurface, float roadHalfWidthM);
+  float HeightAt(platform::Vec2 xz) const;
+  // Horizontal distance to the road's centre line and the road surface
+  // height at the nearest point of it.
+  void Nearest(platform::Vec2 xz, float& distanceM, float& roadY) const;
+  float LowestY() const { return lowestY_; }
+
+ private:
+  std::vector<platform::Vec3> line_;  // road surface centre, sampled every few metres
+  float halfWidth_;
+  float lowestY_ = 0;
+};
+
+}  // namespace content

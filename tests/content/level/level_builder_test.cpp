@@ -1,0 +1,225 @@
+// Level templates: every shipped level loads and builds into a tree the
+// level manager can use (LevelSettings on the root, its track and host set),
+// within the draw-call budget; broken files are skipped with messages that
+// name the file and the field; instances share their meshes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <unistd.h>
+#include <algorithm>
+
+#include "content/level/level_builder.h"
+#include "content/level/level_geometry.h"
+#include "game/level_settings.h"
+#include "heroine/path_blocker.h"
+#include "platform/log/log.h"
+// mesh_renderer.h first: shapes.h declares a function Bounds() that hides the struct.
+#include "platform/render/mesh_renderer.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/track_spline.h"
+#include "platform/templates/templates.h"
+
+using namespace content;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LevelsDir() {
+  const char* root = std::getenv("RUNNER_SOURCE_DIR");
+  return std::string(root ? root : ".") + "/assets/levels";
+}
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() / ("levels_test_" + std::to_string(::getpid()));
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  void Write(const std::string& name, const std::string& text) const { std::ofstream(path / name) << text; }
+};
+
+const char* kSmallLevel = R"({"name": "Small", "track": {"points": [[0,0,0],[0,0,60],[5,1,120]]},
+  "blockers": [{"at": 0.5, "length": 10, "startVal": 0.3, "width": 0.5}],
+  "scenery": [{"kind": "tree", "from": 0, "to": 1, "every": 10, "side": "both", "offset": [2, 6]}]})";
+
+}  // namespace
+
+TEST(LevelBuilder, EveryShippedLevelLoadsAndBuildsWithinBudget) {
+  platform::Templates templates;
+  DataErrors errors;
+  LevelCatalogue catalogue = LoadLevelCatalogue(LevelsDir(), "assets/levels", templates, errors);
+  EXPECT_TRUE(errors.Empty()) << errors.Joined();
+  ASSERT_GE(catalogue.levels.size(), 3u);
+  ASSERT_EQ(catalogue.templates.size(), catalogue.levels.size());
+
+  std::vector<std::string> themes;
+  for (size_t i = 0; i < catalogue.levels.size(); ++i) {
+    const LevelData& data = catalogue.levels[i];
+    SCOPED_TRACE(data.name);
+    themes.push_back(data.theme);
+    platform::Scene scene;
+    ASSERT_NE(catalogue.templates[i], nullptr);
+    platform::SceneNode* root = catalogue.templates[i]->Instantiate(scene);
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->ActiveInHierarchy());
+
+    auto* settings = root->GetComponent<game::LevelSettings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FLOAT_EQ(settings->RoadWidth(), data.track.roadWidth);
+    EXPECT_FLOAT_EQ(settings->ShiftHeight(), data.track.pathHeight);
+    EXPECT_FLOAT_EQ(settings->StartShift(), data.track.startShift);
+    ASSERT_NE(settings->Track(), nullptr);
+    ASSERT_NE(settings->CollectiblesHost(), nullptr);
+    EXPECT_TRUE(settings->CollectiblesHost()->IsChildOf(root));
+
+    const float length = settings->Track()->Length();
+    EXPECT_GE(length, 300.0f);
+    EXPECT_LE(length, 460.0f);
+
+    const int calls = CountDrawCalls(*root);
+    EXPECT_GT(calls, 5);
+    EXPECT_LT(calls, LEVEL_DRAW_CALL_BUDGET);
+
+    std::vector<game::PathBlocker*> blockers;
+    root->GetComponentsInChildren(blockers);
+    ASSERT_EQ(blockers.size(), data.blockers.size());
+    for (size_t b = 0; b < blockers.size(); ++b) {
+      EXPECT_FLOAT_EQ(blockers[b]->_startVal, data.blockers[b].startVal);
+      EXPECT_FLOAT_EQ(blockers[b]->_width, data.blockers[b].width);
+      auto* box = blockers[b]->Node().GetComponent<platform::BoxCollider>();
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(box->isTrigger);
+    }
+  }
+  // Different looks, not one level copied.
+  std::sort(themes.begin(), themes.end());
+  EXPECT_EQ(std::unique(themes.begin(), themes.end()), themes.end());
+}
+
+TEST(LevelBuilder, InstancesShareTheirMeshesAndMaterials) {
+  DataErrors errors;
+  auto json = ParseJsonText(kSmallLevel, "small.json", errors);
+  auto level = ReadLevel(*json, "small.json", errors);
+  ASSERT_TRUE(level) << errors.Joined();
+  platform::Templates templates;
+  const platform::Template* t = RegisterLevelTemplate(templates, *level);
+  ASSERT_EQ(t, templates.Load("Small"));
+
+  platform::Scene scene;
+  platform::SceneNode* a = t->Instantiate(scene);
+  platform::SceneNode* b = t->Instantiate(scene);
+  std::vector<platform::MeshRenderer*> ra, rb;
+  a->GetComponentsInChildren(ra);
+  b->GetComponentsInChildren(rb);
+  ASSERT_EQ(ra.size(), rb.size());
+  ASSERT_FALSE(ra.empty());
+  for (size_t i = 0; i < ra.size(); ++i) {
+    EXPECT_EQ(ra[i]->GetMesh(), rb[i]->GetMesh());
+    EXPECT_EQ(ra[i]->SharedMaterial(), rb[i]->SharedMaterial());
+  }
+  // One material serves all the props, one the ground and road.
+  std::set<platform::Material*> materials;
+  for (auto* r : ra) materials.insert(r->SharedMaterial().get());
+  EXPECT_LE(materials.size(), 2u);
+}
+
+TEST(LevelBuilder, BlockerBoxSitsOnItsStretchOfTrack) {
+  DataErrors errors;
+  auto level = ReadLevel(*ParseJsonText(kSmallLevel, "small.json", errors), "small.json", errors);
+  ASSERT_TRUE(level);
+  platform::Scene scene;
+  platform::SceneNode* root = BuildLevel(scene, nullptr, *level);
+  auto* track = root->GetComponent<game::LevelSettings>()->Track();
+  auto* blocker = root->GetComponentInChildren<game::PathBlocker>();
+  ASSERT_NE(blocker, nullptr);
+  auto* box = blocker->Node().GetComponent<platform::BoxCollider>();
+  // 10 m from half way: the middle is 5 m further on.
+  const double mid = track->PercentAtDistance(0.5f * track->Length() + 5.0f);
+  const platform::Vec3 onTrack = track->Sample(mid).position;
+  const platform::Vec3 at = blocker->Node().Position();
+  EXPECT_NEAR(at.x, onTrack.x, 0.05f);
+  EXPECT_NEAR(at.z, onTrack.z, 0.05f);
+  EXPECT_GT(at.y, onTrack.y);  // raised to her body
+  EXPECT_NEAR(box->size.z, 10.0f, 0.01f);
+  EXPECT_GT(box->size.x, 2 * level->track.roadWidth);  // covers the whole road
+}
+
+TEST(LevelBuilder, GroundStaysUnderTheRoadAndFacesUp) {
+  DataErrors errors;
+  auto level = ReadLevel(*ParseJsonText(kSmallLevel, "small.json", errors), "small.json", errors);
+  ASSERT_TRUE(level);
+  std::vector<platform::Vec3> raised = level->track.points;
+  for (auto& p : raised) p.y += level->track.pathHeight;
+  platform::SplinePath road(raised);
+  GroundShape ground(road, level->track.roadWidth + 1);
+  for (double pc = 0; pc <= 1.0; pc += 0.05) {
+    platform::TrackSample s = road.Sample(pc);
+    platform::Vec3 right = s.rotation * platform::axis::Right;
+    for (float across : {0.0f, -2.0f, 2.0f}) {
+      platform::Vec3 p = s.position + right * across;
+      EXPECT_LT(ground.HeightAt({p.x, p.z}), p.y - 0.1f) << pc << " " << across;
+    }
+  }
+  auto geometry = MakeLevelGeometry(*level);
+  ASSERT_FALSE(geometry->ground.empty());
+  const platform::Mesh& mesh = *geometry->ground[0].mesh;
+  const auto& pos = mesh.Positions();
+  const auto& idx = mesh.Indices();
+  for (size_t t = 0; t + 2 < idx.size(); t += 3 * 97)
+    EXPECT_GT(platform::TriangleNormal(pos[idx[t]], pos[idx[t + 1]], pos[idx[t + 2]]).y, 0.0f);
+}
+
+TEST(LevelBuilder, SceneryIsTheSameOnEveryBuildAndFollowsTheSeed) {
+  DataErrors errors;
+  auto level = ReadLevel(*ParseJsonText(kSmallLevel, "small.json", errors), "small.json", errors);
+  ASSERT_TRUE(level);
+  auto first = MakeLevelGeometry(*level);
+  auto again = MakeLevelGeometry(*level);
+  ASSERT_EQ(first->scenery.size(), again->scenery.size());
+  for (size_t i = 0; i < first->scenery.size(); ++i)
+    EXPECT_EQ(first->scenery[i].mesh->Positions(), again->scenery[i].mesh->Positions());
+  EXPECT_GT(first->propCount, 10);
+
+  LevelData other = *level;
+  other.seed += 1;
+  auto reseeded = MakeLevelGeometry(other);
+  EXPECT_NE(first->scenery[0].mesh->Positions(), reseeded->scenery[0].mesh->Positions());
+}
+
+TEST(LevelBuilder, ABrokenLevelIsSkippedNamingFileAndField) {
+  TempDir dir;
+  dir.Write("levels.json", R"({"levels": ["good.json", "broken.json", "missing.json", "twin.json"]})");
+  dir.Write("good.json", kSmallLevel);
+  dir.Write("broken.json", R"({"name": "Broken", "track": {"points": [[0,0,0],[0,0,80]], "roadWidth": 40}})");
+  dir.Write("twin.json", kSmallLevel);  // the same name again
+  platform::LogCapture log;
+  platform::Templates templates;
+  DataErrors errors;
+  LevelCatalogue catalogue = LoadLevelCatalogue(dir.path.string(), "levels", templates, errors);
+  ASSERT_EQ(catalogue.levels.size(), 1u);
+  EXPECT_EQ(catalogue.levels[0].name, "Small");
+  const std::string all = errors.Joined();
+  EXPECT_NE(all.find("levels/broken.json: track.roadWidth: expected a number from 0.5 to 8, found 40"), std::string::npos)
+      << all;
+  EXPECT_NE(all.find("levels/broken.json: the level is skipped"), std::string::npos) << all;
+  EXPECT_NE(all.find("levels/missing.json: cannot be opened"), std::string::npos) << all;
+  EXPECT_NE(all.find("levels/twin.json: name: \"Small\" is already the name of levels/good.json"), std::string::npos)
+      << all;
+  EXPECT_TRUE(log.Contains("levels/broken.json: track.roadWidth"));
+  EXPECT_FALSE(templates.Has("Broken"));
+}
+
+TEST(LevelBuilder, AMissingListIsReported) {
+  TempDir dir;
+  platform::LogCapture log;
+  platform::Templates templates;
+  DataErrors errors;
+  LevelCatalogue catalogue = LoadLevelCatalogue(dir.path.string(), "levels", templates, errors);
+  EXPECT_TRUE(catalogue.levels.empty());
+  EXPECT_NE(errors.Joined().find("levels/levels.json: cannot be opened"), std::string::npos) << errors.Joined();
+}
