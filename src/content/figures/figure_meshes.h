@@ -1,0 +1,83 @@
+// Mesh pieces of the figures: body parts hung on the joints, made from the
+// engine's primitives and merged per joint into one mesh with one submesh
+// per material, so a figure costs one draw call per joint and material.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/math.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_builder.h"
+
+namespace platform {
+class Material;
+class SceneNode;
+}  // namespace platform
+
+namespace content::figure_mesh {
+
+using platform::Mat4;
+using platform::Mesh;
+using platform::Quat;
+using platform::Vec3;
+
+// Translate * rotate * scale.
+Mat4 TRS(Vec3 t, Quat r = Quat(1, 0, 0, 0), Vec3 s = Vec3(1));
+// The rotation taking +y onto `direction`.
+Quat AlongY(Vec3 direction);
+
+// ---- shared unit shapes (built once) ----
+const Mesh& UnitSphere();      // radius 1
+const Mesh& UnitSphereFine();  // radius 1, dense enough for heads and hair close up
+const Mesh& UnitCylinder();    // radius 1, height 1, capped, centred
+const Mesh& UnitCone();        // radius 1, height 1, tip at +y, centred
+const Mesh& UnitCube();        // 1 x 1 x 1
+const Mesh& UnitRoundedCube(); // 1 x 1 x 1, edges rounded by 0.25
+
+// ---- made to measure ----
+// Tapered capsule from `top` (radius r0) down `length` along -y (radius r1
+// at the bottom), round at both ends: upper arms, thighs, shins.
+Mesh Limb(float length, float r0, float r1, int segments = 14);
+// Lathed from (radius, y) points, bottom to top.
+Mesh Lathe(const std::vector<platform::Vec2>& profile, int segments = 28, float crease = 40);
+// A curved band (a smile, a fringe): an arc of `degrees` with radius r,
+// band thickness `width`, extruded `depth`; faces +z, centred at the arc's middle.
+Mesh Arc(float radius, float width, float degrees, float depth);
+
+// One joint's geometry under construction, by material slot.
+class PartMesh {
+ public:
+  void Add(int slot, const Mesh& mesh, const Mat4& transform = Mat4(1.0f));
+  void Sphere(int slot, Vec3 centre, Vec3 radii, Quat rotation = Quat(1, 0, 0, 0));
+  void FineSphere(int slot, Vec3 centre, Vec3 radii, Quat rotation = Quat(1, 0, 0, 0));
+  void Box(int slot, Vec3 centre, Vec3 size, Quat rotation = Quat(1, 0, 0, 0), bool rounded = true);
+  void Cylinder(int slot, Vec3 centre, float radius, float height, Quat rotation = Quat(1, 0, 0, 0));
+  void Cone(int slot, Vec3 centre, float radius, float height, Quat rotation = Quat(1, 0, 0, 0));
+  // A capsule-like limb between two points.
+  void Segment(int slot, Vec3 from, Vec3 to, float r0, float r1);
+  bool Empty() const { return bySlot_.empty(); }
+  // From now on parts added to slot `from` go to slot `to`, tinted by `tint`
+  // (vertex colour).
+  void Redirect(int from, int to, platform::Rgba tint) { redirects_[from] = {to, tint}; }
+
+  // The merged mesh (one submesh per used slot, in slot order) and the slot
+  // of each submesh; a null mesh when empty.
+  struct Baked {
+    std::shared_ptr<const Mesh> mesh;
+    std::vector<int> slots;
+  };
+  Baked Bake(const std::string& name) const;
+  // Puts a MeshRenderer of `baked` on `node` with the palette's materials.
+  // Does nothing for an empty one.
+  static void Attach(platform::SceneNode& node, const Baked& baked,
+                     const std::vector<std::shared_ptr<platform::Material>>& palette);
+
+ private:
+  std::map<int, platform::MeshBuilder> bySlot_;
+  std::map<int, std::pair<int, platform::Rgba>> redirects_;
+};
+
+}  // namespace content::figure_mesh
