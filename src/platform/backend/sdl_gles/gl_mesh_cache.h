@@ -1,0 +1,64 @@
+// GPU copies of the engine's meshes: one vertex array, vertex buffer and
+// index buffer per Mesh, uploaded the first time a mesh is drawn and again
+// whenever its Version() changes (a deforming or streamed mesh). Entries of
+// meshes nobody holds any more are dropped by Collect(). Needs the GL
+// context current.
+//
+// Vertex layout (interleaved, 36 bytes): position (3 floats, location 0),
+// normal (3 floats, location 1), uv (2 floats, location 2), colour (4
+// normalised bytes, location 3; meshes without colours leave location 3
+// disabled so the shader reads the constant white the pass sets). Indices
+// are 16-bit when the mesh has at most 65536 vertices, else 32-bit (core in
+// ES 3.0). Locations 4 and up are left for the pass's per-instance data.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/sdl_gles/gl_objects.h"
+
+namespace platform {
+
+class Mesh;
+
+struct GpuMesh {
+  gl::GlVertexArray vao;
+  gl::GlBuffer vertices{GL_ARRAY_BUFFER};
+  gl::GlBuffer indices{GL_ELEMENT_ARRAY_BUFFER};
+  GLenum indexType = GL_UNSIGNED_SHORT;
+  uint32_t indexBytes = 2;
+  bool hasColours = false;
+  uint32_t vertexCount = 0;
+};
+
+class GlMeshCache {
+ public:
+  static constexpr int VERTEX_STRIDE_BYTES = 36;
+
+  // ---- lookups ----
+  // The uploaded copy, current with the mesh's version; its VAO is left
+  // bound. nullptr for a mesh without triangles.
+  GpuMesh* Get(const std::shared_ptr<const Mesh>& mesh);
+  size_t Size() const { return entries_.size(); }
+  uint64_t Uploads() const { return uploads_; }  // total uploads so far (tests watch re-uploads)
+
+  // ---- housekeeping ----
+  void Collect();  // frees copies of meshes that are gone
+  void Clear() { entries_.clear(); }
+
+ private:
+  struct Entry {
+    std::weak_ptr<const Mesh> source;
+    uint64_t version = 0;
+    GpuMesh gpu;
+  };
+  void Upload(const Mesh& mesh, GpuMesh& gpu);
+
+  std::unordered_map<const Mesh*, Entry> entries_;
+  std::vector<uint8_t> scratch_;  // interleaving buffer, reused
+  uint64_t uploads_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,208 @@
+// Draws the scene's RenderWorld: for every active camera, lowest depth
+// first, it clears as the camera asks (the Environment's sky gradient, a
+// colour, or depth only), renders the sun's shadow map over the camera's
+// view area, then draws opaque renderers, then transparent renderers and
+// particles back to front.
+//
+// Batching: every mesh draw is instanced. Renderers that share mesh,
+// submesh, material and mirroring, and whose property blocks only carry
+// per-instance values (base colour, fatness, transparency, emission), are
+// one draw call however many there are, which keeps a level with hundreds
+// of decorations within the draw-call budget. Opaque batches are sorted by
+// program, material and mesh to cut state changes, instances front to back
+// inside a batch; transparent draws keep strict back-to-front order and only
+// merge neighbours.
+//
+// Material names the shaders read besides the well-known ones in
+// material_properties.h (block first, then material; unknown names are
+// ignored):
+//   "_BaseColor"         base colour of every shader; wins over "_Color"
+//   water, as scene data sets it (each falls back to the water shader's own
+//   _ShallowColor / _DeepColor / _FoamColor / _Wave* values when missing):
+//   "_WaterColor"        colour (alpha = opacity in the deep part)
+//   "_WaterDeep"         0..1, how much darker the deep part is
+//   "_WaterDepth"        metres from the surface's edge to full depth colour
+//   "_WaterMinAlpha"     opacity at the very edge
+//   "_WaterHeight"       wave height, metres (0 = a flat mirror)
+//   "_BorderWidth"       metres of foam along the edge, in "_BorderColor"
+//   "_WaterTex"          caustics / ripples texture, tiled by "_Tiling" (x, y)
+//                        over the surface's uv, blended by "_TextureVisibility"
+//   "_MoveDirection"     (x, _, z, _): texture drift in uv per second
+//   "_DistTex"           distortion texture (rg around 0.5) tiled by "_DistTiling"
+// The edge is where the mesh's uv reaches 0 or 1 (a plane's outline).
+//
+// Counting: one draw call per batch, sky and particle emitter; triangles are
+// indices / 3 times instances (shadow-map draws included: they are real
+// work).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/backend/sdl_gles/gl_mesh_cache.h"
+#include "platform/backend/sdl_gles/gl_objects.h"
+#include "platform/backend/sdl_gles/gl_pass.h"
+#include "platform/backend/sdl_gles/gl_program.h"
+#include "platform/backend/sdl_gles/particle_draw.h"
+#include "platform/backend/sdl_gles/shadow_map.h"
+#include "platform/math/math.h"
+
+namespace platform {
+
+class SdlGlesBackend;
+class Camera;
+class Environment;
+class Light;
+class Material;
+class MaterialPropertyBlock;
+class MeshRenderer;
+class ParticleEmitter;
+class RenderWorld;
+class Texture;
+
+class ScenePass : public GlPass {
+ public:
+  struct Settings {
+    bool shadows = true;
+    int shadowMapSizePx = 1024;
+    float shadowDistanceM = 32.0f;  // from the camera; shadows fade out before it
+  };
+
+  // What the last frame drew, summed over cameras (for tests and read-outs).
+  struct PassStats {
+    int cameras = 0;
+    int visibleRenderers = 0;  // passed layer and frustum tests
+    int culledRenderers = 0;   // drawable but outside the frustum
+    int opaqueBatches = 0;
+    int transparentBatches = 0;
+    int shadowBatches = 0;
+    int particleDraws = 0;
+    int instances = 0;  // renderer submeshes drawn, shadow map excluded
+  };
+
+  explicit ScenePass(SdlGlesBackend& backend);
+  ~ScenePass() override;
+  ScenePass(const ScenePass&) = delete;
+  ScenePass& operator=(const ScenePass&) = delete;
+
+  // ---- GlPass ----
+  const char* Name() const override { return "scene"; }
+  void Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats) override;
+
+  // ---- settings and inspection ----
+  Settings& GetSettings() { return settings_; }
+  const PassStats& LastStats() const { return passStats_; }
+  bool Ready() const { return ready_; }  // every program built
+  const GlMeshCache& Meshes() const { return meshes_; }
+
+ private:
+  enum Program : uint8_t { kLit, kUnlit, kGlow, kWater, kProgramCount };
+
+  // One float block per instance, read by locations 4..9.
+  struct Instance {
+    Mat4 model;
+    Vec4 tint;
+    Vec4 params;  // fatness, transparency, emission, receives shadows
+  };
+
+  // A renderer's frame data, shared by its submeshes and by the shadow map.
+  struct RendererFrame {
+    const MeshRenderer* renderer;
+    Mat4 model;
+    Vec3 centre;
+    bool mirrored;
+    bool blockIsPerInstance;  // the block only holds values carried per instance
+    bool visible;
+    bool caster = false;
+  };
+
+  // One submesh of one renderer, or a particle emitter (transparent list).
+  struct Item {
+    const RendererFrame* frame = nullptr;
+    const Material* material = nullptr;
+    GpuMesh* mesh = nullptr;
+    uint32_t indexStart = 0, indexCount = 0;
+    Program program = kLit;
+    int queue = 0;
+    int sortingOrder = 0;
+    float distance = 0;
+    const ParticleEmitter* emitter = nullptr;
+    uint32_t particleRange = 0;
+    uint32_t order = 0;  // collection order: the last tie-break of every sort
+    Instance instance{};
+  };
+
+  struct Batch {
+    const Item* first;  // the state and uniforms come from here
+    uint32_t firstInstance;
+    uint32_t instanceCount;
+  };
+
+  // ---- frame steps ----
+  void DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int widthPx, int heightPx, FrameStats& stats);
+  void CollectRenderers(RenderWorld& world, const Camera& camera, Vec3 cameraPosition);
+  void BuildItems(Vec3 cameraPosition);
+  void CollectParticles(Scene& scene, const Camera& camera, Vec3 cameraPosition);
+  // Consecutive items that can share a draw become one batch; shadow batches
+  // only need the same geometry.
+  void BuildBatches(const std::vector<Item>& items, std::vector<Batch>& batches, bool shadowKey);
+  void DrawSky(const Environment& env, const Mat4& viewProjection, FrameStats& stats);
+  void DrawShadowMap(FrameStats& stats);
+  void DrawBatches(const std::vector<Batch>& batches, FrameStats& stats);
+  void DrawBatch(const Batch& batch, FrameStats& stats);
+  void DrawParticles(const Item& item, FrameStats& stats);
+
+  // ---- state ----
+  gl::GlProgram& Use(Program program);
+  void SetFrameUniforms(gl::GlProgram& p);
+  void SetMaterialUniforms(gl::GlProgram& p, Program kind, const Material& m, const MaterialPropertyBlock* block);
+  void BindTexture(int unit, const std::shared_ptr<const Texture>& texture);
+  void ApplyState(int blendMode, int cull, bool depthWrite, bool mirrored);
+  void PointInstances(uint32_t firstInstance);
+  static bool SameBatch(const Item& a, const Item& b);
+  static bool SameGeometry(const Item& a, const Item& b);
+
+  SdlGlesBackend& backend_;
+  Settings settings_;
+  PassStats passStats_;
+  bool ready_ = false;
+
+  std::array<gl::GlProgram, kProgramCount> programs_;
+  std::array<bool, kProgramCount + 1> frameUniformsSet_{};  // last: particles
+  gl::GlProgram shadowProgram_;
+  gl::GlProgram skyProgram_;
+  gl::GlProgram particleProgram_;
+  gl::GlVertexArray emptyVao_;
+  gl::GlTexture white_;
+  std::shared_ptr<Texture> softDot_;
+  GlMeshCache meshes_;
+  ShadowMap shadowMap_;
+  ParticleDraw particles_;
+  gl::GlBuffer instanceBuffer_{GL_ARRAY_BUFFER};
+
+  // Per camera, reused (no allocation once warm).
+  struct FrameUniforms {
+    Mat4 viewProjection{1.0f};
+    Mat4 lightViewProjection{1.0f};
+    Vec3 cameraPosition{0.0f};
+    Vec3 toLight{0, 1, 0};
+    Vec3 sunColour{0.0f};
+    bool shadowsOn = false;
+    float time = 0;
+    const Environment* env = nullptr;
+  } frame_;
+  struct GlState {
+    int blend = -1, cull = -1, depthWrite = -1, mirrored = -1;
+  } state_;
+  int currentProgram_ = -1;
+  std::vector<Camera*> cameras_;
+  std::vector<RendererFrame> renderers_;
+  std::vector<Item> opaque_, transparent_, casters_;
+  std::vector<Batch> opaqueBatches_, transparentBatches_, casterBatches_;
+  std::vector<Instance> instances_;
+  std::vector<const ParticleEmitter*> emitters_;
+  std::vector<ParticleDraw::Range> particleRanges_;
+};
+
+}  // namespace platform
