@@ -5,9 +5,6 @@
 // conformant rasteriser.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,28 +32,6 @@ using test::Pixels;
 
 constexpr int kWidth = 360, kHeight = 640;
 
-// The GL driver keeps a few small allocations for the life of the process
-// and is unloaded when SDL shuts video down, after which LeakSanitizer can
-// no longer name it and its suppressions (tests/lsan.supp) cannot match.
-// Pinning the driver's libraries once they are loaded keeps them named.
-void PinGlDriverLibraries() {
-  static bool pinned = false;
-  if (pinned) return;
-  pinned = true;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const char* name = info->dlpi_name;
-        if (name == nullptr || *name == '\0') return 0;
-        for (const char* part : {"dri", "gallium", "LLVM", "EGL", "GLES", "glapi"})
-          if (std::strstr(name, part) != nullptr) {
-            dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);  // a reference we never drop
-            break;
-          }
-        return 0;
-      },
-      nullptr);
-}
-
 float Brightness(Rgba c) { return (c.r + c.g + c.b) / 3.0f; }
 float ColourDistance(Rgba a, Rgba b) {
   return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
@@ -68,7 +43,6 @@ class SceneRenderTest : public ::testing::Test {
     std::string why;
     backend_ = test::OpenOffscreen(kWidth, kHeight, why);
     if (!backend_) GTEST_SKIP() << "no offscreen GL on this machine: " << why;
-    PinGlDriverLibraries();
     pass_ = static_cast<ScenePass*>(backend_->AddPass(std::make_unique<ScenePass>(*backend_)));
     ASSERT_TRUE(pass_->Ready());
     scene_.GetInput().SetScreenSize(kWidth, kHeight);
@@ -509,7 +483,6 @@ TEST(SceneShowcaseTest, LevelSizedSceneStaysWithinTheBudgets) {
     std::string why;
     auto backend = test::OpenOffscreen(w, h, why);
     if (!backend) GTEST_SKIP() << "no offscreen GL on this machine: " << why;
-    PinGlDriverLibraries();
     auto* pass = static_cast<ScenePass*>(backend->AddPass(std::make_unique<ScenePass>(*backend)));
     Scene scene;
     scene.GetInput().SetScreenSize(w, h);

@@ -1,10 +1,40 @@
 #include "platform/backend/sdl_gles/sdl_gles_fixture.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform::test {
+
+namespace {
+
+// The GL driver keeps a few small allocations for the life of the process
+// and is unloaded when SDL shuts video down, after which LeakSanitizer can
+// no longer name it and its reports cannot be told apart from ours.
+// Pinning the driver's libraries once they are loaded keeps them named.
+void PinGlDriverLibraries() {
+  static bool pinned = false;
+  if (pinned) return;
+  pinned = true;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (name == nullptr || *name == '\0') return 0;
+        for (const char* part : {"dri", "gallium", "LLVM", "EGL", "GLES", "glapi"})
+          if (std::strstr(name, part) != nullptr) {
+            dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);  // a reference we never drop
+            break;
+          }
+        return 0;
+      },
+      nullptr);
+}
+
+}  // namespace
 
 std::unique_ptr<SdlGlesBackend> OpenOffscreen(int width, int height, std::string& whyNot) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -12,7 +42,9 @@ std::unique_ptr<SdlGlesBackend> OpenOffscreen(int width, int height, std::string
   options.width = width;
   options.height = height;
   options.offscreen = true;
-  return SdlGlesBackend::Create(options, &whyNot);
+  auto backend = SdlGlesBackend::Create(options, &whyNot);
+  if (backend) PinGlDriverLibraries();
+  return backend;
 }
 
 Rgba Pixels::At(int x, int y) const {
