@@ -1,0 +1,244 @@
+#include "app/runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "app/app.h"
+#include "game/game_manager.h"
+#include "game/level_management.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/log/log.h"
+#include "platform/store/sqlite_store.h"
+#include "platform/store/store_path.h"
+
+#if RUNNER_HAS_SDL_GLES
+#include "platform/backend/sdl_gles/openal_audio_device.h"
+#include "platform/backend/sdl_gles/scene_pass.h"
+#include "platform/backend/sdl_gles/sdl_gles_backend.h"
+#endif
+
+namespace app {
+namespace {
+
+constexpr const char* kTag = "app";
+constexpr const char* kAppFolder = "runner";
+
+std::string EnvOr(const char* name, const char* fallback = "") {
+  const char* v = std::getenv(name);
+  return v != nullptr ? v : fallback;
+}
+
+#if RUNNER_HAS_SDL_GLES
+// SDL on Linux falls through to its offscreen driver when no display
+// answers, which would make "a window" that nobody sees. Unless the user
+// picked a driver, a window may only come from a driver that shows it.
+class DisplayDriversOnly {
+ public:
+  DisplayDriversOnly() {
+#if defined(__linux__)
+    if (std::getenv(kDriverVariable) != nullptr) return;
+    // Wayland is only worth asking with a runtime folder to find it in
+    // (asked without one, its library prints a complaint of its own).
+    std::string drivers = EnvOr("XDG_RUNTIME_DIR").empty() ? "x11,KMSDRM" : "x11,wayland,KMSDRM";
+    set_ = setenv(kDriverVariable, drivers.c_str(), 1) == 0;
+#endif
+  }
+  ~DisplayDriversOnly() {
+    if (set_) unsetenv(kDriverVariable);
+  }
+  DisplayDriversOnly(const DisplayDriversOnly&) = delete;
+  DisplayDriversOnly& operator=(const DisplayDriversOnly&) = delete;
+
+ private:
+  static constexpr const char* kDriverVariable = "SDL_VIDEODRIVER";
+  bool set_ = false;
+};
+
+// A backend on SDL. Its own failure warning is held back: the caller says in
+// one line what happens instead (headless, or the error of an explicit mode).
+std::unique_ptr<platform::SdlGlesBackend> OpenSdl(const Options& o, bool offscreen, std::string& why) {
+  std::optional<DisplayDriversOnly> displaysOnly;
+  if (!offscreen) displaysOnly.emplace();
+  platform::SdlGlesOptions so;
+  so.width = o.width;
+  so.height = o.height;
+  so.fullscreen = o.fullscreen;
+  so.offscreen = offscreen;
+  std::vector<platform::LogRecord> held;
+  platform::Log::Sink previous = platform::Log::SetSink([&held](const platform::LogRecord& r) { held.push_back(r); });
+  std::unique_ptr<platform::SdlGlesBackend> backend = platform::SdlGlesBackend::Create(so, &why);
+  platform::Log::SetSink(previous);
+  // Success: what the backend said (its GL version, the video driver) is worth seeing.
+  if (backend)
+    for (const platform::LogRecord& r : held) platform::Log::Write(r.level, r.tag, r.message);
+  return backend;
+}
+#endif
+
+void ResetProgress(platform::KeyValueStore& store) {
+  for (std::string_view key : ProgressKeys()) store.DeleteKey(key);
+  platform::Log::Info(kTag, "progress reset");
+}
+
+}  // namespace
+
+// ---- environment ----
+
+bool DisplayAvailable() { return !EnvOr("DISPLAY").empty() || !EnvOr("WAYLAND_DISPLAY").empty(); }
+
+std::string PerUserDataFolder() {
+  namespace fs = std::filesystem;
+  std::string xdg = EnvOr("XDG_DATA_HOME");
+  if (!xdg.empty() && fs::path(xdg).is_absolute()) return (fs::path(xdg) / kAppFolder).string();
+  std::string home = EnvOr("HOME");
+  if (!home.empty()) return (fs::path(home) / ".local" / "share" / kAppFolder).string();
+  return {};
+}
+
+std::string StorePathFor(const Options& options) {
+  return platform::DefaultStorePath(options.dataDir.empty() ? PerUserDataFolder() : options.dataDir);
+}
+
+const std::vector<std::string_view>& ProgressKeys() {
+  static const std::vector<std::string_view> keys = {
+      game::GameManager::PLAYER_PASSED_LEVELS_COUNT,
+      game::GameManager::PLAYER_TOTAL_COINS_COUNT,
+      game::LevelManagement::PREFS_KEY_LAST_PLAYED_INDEX,
+      game::LevelManagement::PREFS_KEY_EDITOR_SELECTED_SCENE_INDEX,
+      DEMO_RUN_COUNT_KEY,
+  };
+  return keys;
+}
+
+// ---- opening ----
+
+EngineSetup OpenEngine(const Options& options, std::string& error) {
+  EngineSetup setup;
+  std::unique_ptr<platform::Backend> backend;
+  RunMode mode = options.mode;
+
+#if RUNNER_HAS_SDL_GLES
+  std::unique_ptr<platform::SdlGlesBackend> gl;
+  std::string why;
+  switch (mode) {
+    case RunMode::Window:
+    case RunMode::Offscreen:
+      gl = OpenSdl(options, mode == RunMode::Offscreen, why);
+      if (!gl) {
+        error = std::string(mode == RunMode::Window ? "--window" : "--offscreen") + ": " + why;
+        return setup;
+      }
+      break;
+    case RunMode::Auto:
+      // Without the variables SDL may still find a screen (a console with
+      // KMS/DRM, another OS); with them it may still fail (a stale DISPLAY).
+      gl = OpenSdl(options, false, why);
+      if (gl) {
+        mode = RunMode::Window;
+      } else {
+        mode = RunMode::Headless;
+        setup.fellBack = true;
+        std::printf("no display: running headless%s\n",
+                    DisplayAvailable() ? (" (" + why + ")").c_str() : "");
+        std::fflush(stdout);
+      }
+      break;
+    case RunMode::Headless:
+      break;
+  }
+  if (gl) {
+    if (!options.mute) gl->SetAudio(std::make_unique<platform::OpenAlAudioDevice>());
+    gl->AddPass(std::make_unique<platform::ScenePass>(*gl));
+    setup.gl = gl.get();
+    backend = std::move(gl);
+  }
+#else
+  if (mode == RunMode::Window || mode == RunMode::Offscreen) {
+    error = "this build has no window or GL backend";
+    return setup;
+  }
+  if (mode == RunMode::Auto) {
+    setup.fellBack = true;
+    std::printf("no display: running headless\n");
+    std::fflush(stdout);
+  }
+  mode = RunMode::Headless;
+#endif
+  if (!backend) {
+    mode = RunMode::Headless;
+    backend = std::make_unique<platform::HeadlessBackend>(1.0f / 60.0f, options.width, options.height);
+  }
+  setup.mode = mode;
+  setup.engine = std::make_unique<platform::Engine>(std::move(backend));
+
+  platform::Engine& engine = *setup.engine;
+  engine.SetStore(platform::SqliteStore::Open(StorePathFor(options)));
+  if (options.resetProgress) ResetProgress(engine.Store());
+  engine.GetScene().SetSeed(options.seed);
+  return setup;
+}
+
+// ---- running ----
+
+int RunFrames(EngineSetup& setup, const Options& options) {
+  platform::Engine& engine = *setup.engine;
+  platform::Scene& scene = engine.GetScene();
+
+  int64_t frameLimit = options.frames;
+  double secondsLimit = options.seconds;
+  const bool endsByItself = options.demo || options.autoplay || options.levels > 0;
+  if (setup.mode == RunMode::Headless && frameLimit == 0 && secondsLimit == 0 && !endsByItself) {
+    secondsLimit = HEADLESS_DEFAULT_SECONDS;
+    platform::Log::Info(kTag, "headless: stopping after " + std::to_string(static_cast<int>(secondsLimit)) +
+                                  " s of game time (--seconds or --frames to change)");
+  }
+
+  // Each screenshot once, at the first drawn frame at or past its time.
+  std::vector<bool> taken(options.screenshots.size(), false);
+  bool warnedNoPixels = false;
+  engine.afterDraw = [&](uint64_t frame) {
+    for (size_t i = 0; i < options.screenshots.size(); ++i) {
+      const Screenshot& s = options.screenshots[i];
+      if (taken[i]) continue;
+      bool due = s.atFrame >= 0 ? static_cast<int64_t>(frame) >= s.atFrame : scene.GetTime().time >= s.atSeconds;
+      if (!due) continue;
+      taken[i] = true;
+      if (setup.gl == nullptr) {
+        if (!warnedNoPixels)
+          platform::Log::Warning(kTag, "screenshot '" + s.path + "': a headless run draws nothing (use --offscreen)");
+        warnedNoPixels = true;
+        continue;
+      }
+      if (engine.GetBackend().SaveScreenshot(s.path)) platform::Log::Info(kTag, "screenshot written: " + s.path);
+    }
+  };
+
+  for (;;) {
+    if (!engine.Step()) break;
+    const platform::Time& t = scene.GetTime();
+    if (frameLimit > 0 && static_cast<int64_t>(t.frameCount) >= frameLimit) break;
+    if (secondsLimit > 0 && t.time >= secondsLimit) break;
+  }
+  engine.afterDraw = nullptr;
+
+  for (size_t i = 0; i < options.screenshots.size(); ++i)
+    if (!taken[i])
+      platform::Log::Warning(kTag, "screenshot '" + options.screenshots[i].path +
+                                       "' was not taken: the run ended before its time");
+  return 0;
+}
+
+int RunScene(const Options& options, std::function<void(platform::Engine&)> build) {
+  std::string error;
+  EngineSetup setup = OpenEngine(options, error);
+  if (!setup.engine) {
+    std::fprintf(stderr, "runner: %s\n", error.c_str());
+    return 1;
+  }
+  if (build) build(*setup.engine);
+  return RunFrames(setup, options);
+}
+
+}  // namespace app

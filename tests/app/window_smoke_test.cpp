@@ -1,0 +1,203 @@
+// A real window under a virtual X server: the runner opens the sandbox in
+// an Xvfb display, the test moves the X pointer onto the button and presses
+// it through the XTEST extension (the same path a mouse takes: X server,
+// SDL's event queue, the backend's pointer, UI dispatch), and the runner
+// reports the click it handled. Skipped where xvfb-run, GL under X or the
+// X libraries are missing.
+//
+// The test runs itself twice: the outer run starts `xvfb-run -a` around the
+// same executable with RUNNER_SMOKE_INNER set, and the inner run, with
+// DISPLAY pointing at the virtual server, drives the runner.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/child_process_fixture.h"
+
+namespace app {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kInnerVariable = "RUNNER_SMOKE_INNER";
+constexpr const char* kSkipMarker = "smoke: skipped: ";
+
+// The handful of Xlib and XTest calls the test needs, loaded at run time so
+// the build needs no X development files.
+class XClient {
+ public:
+  using Window = unsigned long;
+
+  XClient() {
+    x11_ = dlopen("libX11.so.6", RTLD_NOW);
+    xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
+    if (x11_ == nullptr || xtst_ == nullptr) {
+      why_ = "libX11.so.6 or libXtst.so.6 is not installed";
+      return;
+    }
+    bool ok = Load(x11_, "XOpenDisplay", open_) && Load(x11_, "XCloseDisplay", close_) &&
+              Load(x11_, "XDefaultRootWindow", root_) && Load(x11_, "XQueryTree", queryTree_) &&
+              Load(x11_, "XFetchName", fetchName_) && Load(x11_, "XFree", free_) &&
+              Load(x11_, "XTranslateCoordinates", translate_) && Load(x11_, "XSync", sync_) &&
+              Load(xtst_, "XTestQueryExtension", hasXTest_) && Load(xtst_, "XTestFakeMotionEvent", motion_) &&
+              Load(xtst_, "XTestFakeButtonEvent", button_);
+    if (!ok) {
+      why_ = "the X libraries lack a needed call";
+      return;
+    }
+    display_ = open_(nullptr);
+    if (display_ == nullptr) {
+      why_ = "cannot open the X display";
+      return;
+    }
+    int a, b, c, d;
+    if (!hasXTest_(display_, &a, &b, &c, &d)) why_ = "the X server has no XTEST extension";
+  }
+  ~XClient() {
+    if (display_ != nullptr) close_(display_);
+    if (xtst_ != nullptr) dlclose(xtst_);
+    if (x11_ != nullptr) dlclose(x11_);
+  }
+
+  const std::string& WhyNot() const { return why_; }  // empty when usable
+
+  // A top-level window whose title is `title`, or 0.
+  Window FindWindow(const std::string& title) {
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (queryTree_(display_, root_(display_), &rootReturn, &parent, &children, &count) == 0) return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      char* name = nullptr;
+      if (fetchName_(display_, children[i], &name) != 0 && name != nullptr) {
+        if (title == name) found = children[i];
+        free_(name);
+      }
+    }
+    if (children != nullptr) free_(children);
+    return found;
+  }
+
+  // A press and release of the left button at (x, y) of `window`.
+  bool Click(Window window, int x, int y) {
+    int rx = 0, ry = 0;
+    Window child = 0;
+    if (!translate_(display_, window, root_(display_), x, y, &rx, &ry, &child)) return false;
+    motion_(display_, -1, rx, ry, 0);
+    sync_(display_, 0);
+    std::this_thread::sleep_for(100ms);
+    button_(display_, 1, 1, 0);
+    sync_(display_, 0);
+    std::this_thread::sleep_for(100ms);
+    button_(display_, 1, 0, 0);
+    sync_(display_, 0);
+    return true;
+  }
+
+ private:
+  template <class F>
+  static bool Load(void* lib, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(lib, name));
+    return out != nullptr;
+  }
+
+  void* x11_ = nullptr;
+  void* xtst_ = nullptr;
+  void* display_ = nullptr;
+  std::string why_;
+  void* (*open_)(const char*) = nullptr;
+  int (*close_)(void*) = nullptr;
+  Window (*root_)(void*) = nullptr;
+  int (*queryTree_)(void*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
+  int (*fetchName_)(void*, Window, char**) = nullptr;
+  int (*free_)(void*) = nullptr;
+  int (*translate_)(void*, Window, Window, int, int, int*, int*, Window*) = nullptr;
+  int (*sync_)(void*, int) = nullptr;
+  int (*hasXTest_)(void*, int*, int*, int*, int*) = nullptr;
+  int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
+  int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
+};
+
+std::string FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+bool Inner() {
+  const char* v = std::getenv(kInnerVariable);
+  return v != nullptr && std::string(v) == "1";
+}
+
+// Inside the virtual display: the runner, the button, a real click.
+TEST(WindowSmoke, InnerClickTheSandboxButton) {
+  if (!Inner()) GTEST_SKIP() << "runs inside the X server the outer test starts";
+  XClient x;
+  if (!x.WhyNot().empty()) {
+    std::printf("%s%s\n", kSkipMarker, x.WhyNot().c_str());
+    GTEST_SKIP() << x.WhyNot();
+  }
+  const std::string dir = test::MakeTempDir("smoke");
+  test::Child runner({test::RunnerPath(), "--sandbox", "--window", "--mute", "--size", "360x640", "--seconds", "60",
+                      "--data-dir", dir},
+                     {.set = {{"RUNNER_REPORT_CLICKS", "1"}, {"ASAN_OPTIONS", test::GL_CHILD_ASAN_OPTIONS}},
+                      .unset = {"SDL_VIDEODRIVER"}});
+  ASSERT_TRUE(runner.Started());
+  auto at = runner.WaitForLine([](const std::string& l) { return l.rfind("sandbox: button at ", 0) == 0; }, 60s);
+  if (!at) {
+    int code = runner.Wait(10s);
+    if (runner.Errors().find("--window") != std::string::npos) {
+      std::printf("%sno GL window under X: %s\n", kSkipMarker, runner.Errors().c_str());
+      GTEST_SKIP() << runner.Errors();
+    }
+    FAIL() << "the runner never reported its button (exit " << code << ")\n" << runner.Output() << runner.Errors();
+  }
+  int bx = 0, by = 0, w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(at->c_str(), "sandbox: button at %d %d in %dx%d", &bx, &by, &w, &h), 4) << *at;
+  EXPECT_EQ(w, 360);
+  EXPECT_EQ(h, 640);
+
+  XClient::Window window = x.FindWindow("runner");
+  ASSERT_NE(window, 0u) << "no top-level window titled 'runner'";
+  ASSERT_TRUE(x.Click(window, bx, by));
+  auto clicked = runner.WaitForLine([](const std::string& l) { return l == "sandbox: button clicked 1"; }, 20s);
+  EXPECT_TRUE(clicked) << "the click was not handled\n" << runner.Output() << runner.Errors();
+  runner.Terminate();
+  EXPECT_EQ(runner.Wait(20s), 0) << "the runner quits cleanly on SIGTERM\n" << runner.Errors();
+}
+
+// Outside: start the virtual server around the inner run.
+TEST(WindowSmoke, ClicksTheSandboxButtonInARealWindow) {
+  if (Inner()) GTEST_SKIP() << "the outer half";
+  const std::string xvfb = FindOnPath("xvfb-run");
+  if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+  test::ChildResult r =
+      test::RunChild({xvfb, "-a", "-s", "-screen 0 1024x768x24", SelfPath(),
+                      "--gtest_filter=WindowSmoke.InnerClickTheSandboxButton"},
+                     {.set = {{kInnerVariable, "1"}}, .unset = {"DISPLAY", "WAYLAND_DISPLAY"}}, std::chrono::seconds(180));
+  size_t skip = r.out.find(kSkipMarker);
+  if (skip != std::string::npos) GTEST_SKIP() << r.out.substr(skip, r.out.find('\n', skip) - skip);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out << r.err;
+}
+
+}  // namespace
+}  // namespace app
