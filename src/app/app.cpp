@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/runtime.h"
+#include "content/game_scene/game_scene.h"
 #include "content/sandbox/sandbox_scene.h"
 #include "dev/sandbox_panel.h"
 #include "platform/scene/scene.h"
@@ -67,10 +68,14 @@ int RunSandbox(const Options& options) {
   });
 }
 
+int RunGame(const Options& options) {
+  return RunScene(options, [](platform::Engine& engine) { content::BuildGameScene(engine, content::GameSceneOptions{}); });
+}
+
 int Run(const Options& options) {
   if (options.sandbox) return RunSandbox(options);
-  // Until the game scene exists every other mode runs the engine demo.
-  return RunDemo(options);
+  if (options.demo) return RunDemo(options);
+  return RunGame(options);
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@ namespace app {
 inline constexpr std::string_view DEMO_RUN_COUNT_KEY = "DemoRunCount";
 
 int Run(const Options& options);         // exit code
+int RunGame(const Options& options);     // the game: main menu, levels, win and fail
 int RunDemo(const Options& options);     // the engine's headless demo scene
 int RunSandbox(const Options& options);  // the renderer's visual test bed
 
