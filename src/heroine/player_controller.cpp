@@ -23,6 +23,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/track_spline.h"
 #include "platform/ui/text.h"
+#include "track/prince_controller.h"
 
 namespace game {
 
@@ -32,8 +33,13 @@ constexpr std::string_view kTag = "heroine";
 
 // The content builds her looks right after adding her controller; the
 // looks' animator controllers pick up the hooks her states name only if
-// they are registered by then.
-PlayerController::PlayerController() { RegisterHeroineStateHooks(); }
+// they are registered by then. The prince's kneeling hook is registered
+// here too: she exists before any level, and a level may build the prince's
+// figure before it adds his controller.
+PlayerController::PlayerController() {
+  RegisterHeroineStateHooks();
+  RegisterPrinceStateHooks();
+}
 PlayerController::~PlayerController() = default;
 
 // ---- set-up ----
@@ -79,6 +85,7 @@ void PlayerController::LevelRestart(LevelSettings* ls) {
   StopTransformation();
   StopAllSequences();
   _lightSequence = 0;
+  RestartSequences();  // off the coach before she is placed at the start
 
   _status = PlayerStatus::WaitForStart;
   if (_collectedCoinsLabelGO) _collectedCoinsLabelGO->SetActive(false);
@@ -164,11 +171,8 @@ void PlayerController::StartHitStop() {
 
 // ---- partners ----
 
-// Coming with the finales: the post, the ladder and the castle register here
-// once those track features exist (until then nothing can call these).
-void PlayerController::AssignSecurityPost(SecurityPost*) {}
-void PlayerController::AssignLadder(Ladder*) {}
-void PlayerController::AssignCastle(Castle*) {}
+// AssignSecurityPost, AssignLadder and AssignCastle are with the finale
+// walks in player_controller_sequences.cpp.
 
 void PlayerController::AssignCamera(CameraController* c) {
   // World canvases are drawn with the scene's camera by the backend, so her

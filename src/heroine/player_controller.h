@@ -238,6 +238,29 @@ class PlayerController : public platform::Component {
   void TEST_SetStage(OrlennaStage stage);
   float CLIMB_TIME() const { return DEFAULT_CLIMB_TIME / _climbSpeed; }  // seconds per climbing cycle
 
+  // ---- scripted sequences: state, for the finale pieces and tests ----
+  static constexpr std::string_view ANIM_STOP_CLIMB_KEY = "stopClimb";  // bool
+  static constexpr std::string_view ANIM_CRY_STATE = "Cry";
+  static constexpr std::string_view ANIM_FINAL_DANCE_STATE = "FinalDance";
+  static constexpr std::string_view ANIM_SIT_STATE = "Sit";
+  static constexpr std::string_view ANIM_SIT_TO_STAND_STATE = "SitToStand";
+  static constexpr std::string_view ANIM_WEAR_SHOE_STATE = "WearShoe";
+  static constexpr std::string_view ANIM_WEAR_SHOE2_STATE = "WearShoe2";
+  static constexpr std::string_view ANIM_KISS_STATE = "Kiss";
+  bool AllowedToEnterCastle() const { return _allowedToEnterCastle; }
+  platform::Vec3 SavedPos() const { return _savedPos; }  // target of the current walk, or the pose left for a room
+  platform::Quat SavedRot() const { return _savedRot; }
+  int StairsLeft() const { return _stairsCount; }
+  int ClimbStage() const { return _climbStage; }  // 0 or 1: half of the climbing cycle
+  float ClimbTimer() const { return _climbTimer; }  // seconds into the climbing cycle
+  float AdditionalHeight() const { return _additionalHeight; }  // metres
+  game::ActionRoom* CurrentActionRoom() const { return _actionRoom.Get(); }
+  bool EffectAwaiting() const { return _effectAwaiting; }
+  SecurityPost* AssignedSecurityPost() const { return _securityPost.Get(); }
+  Ladder* AssignedLadder() const { return _ladder.Get(); }
+  Castle* AssignedCastle() const { return _castle.Get(); }
+  CoachPoint* CurrentCoachPoint() const { return _coachPoint.Get(); }
+
  protected:
   void OnStart() override;       // set-up: animators, tuning, registration
   void OnFixedStep() override;   // travel along the track
@@ -269,6 +292,16 @@ class PlayerController : public platform::Component {
   void PlayWalk();  // the walk state of the current stage on the active animator
   void ShowModel(int stage, bool show);
   void SetCoinsLabel(int total);
+  // ---- helpers of the scripted sequences ----
+  CameraController* Camera() const;  // hers, else the game manager's
+  void PlayState(std::string_view state);  // on the active animator
+  void SetAnimatorBool(std::string_view name, bool value);  // on the active animator
+  // Level restart: the sequences' own state back to the start (off the
+  // coach, no pending walk action, climb counters, animator climb flag).
+  void RestartSequences();
+  // Walk steps towards a pose: returns true in the frame she arrives (her
+  // position and rotation did not change in this step).
+  bool WalkTowards(platform::Vec3 target, platform::Quat rot, float maxMove, float maxTurn);
 
  public:
   // ---- scene data (set by the content; never written by code) ----
@@ -359,6 +392,11 @@ class PlayerController : public platform::Component {
   platform::Event<float> _negativeEffectCollectedEvent;
   Action _savedAction;
   platform::Ref<CoachPoint> _coachPoint;
+  // Her parent before she boarded the coach (none when she was at the top
+  // level); getting out, and any restart, put her back under it.
+  platform::Ref<platform::SceneNode> _parentBeforeCoach;
+  bool _onCoach = false;
+  bool _coachEnded = false;  // the ride's last walk has ended it (once per ride)
   bool _reportedNoTrack = false;  // a level without a track is reported once per restart
   // The pending ReplaceMaterialsToLight: a stopped transformation cancels
   // it, so a quick next one cannot save the glow as a model's own materials.
