@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/play_session.h"
 #include "app/runtime.h"
 #include "content/game_scene/game_scene.h"
 #include "content/sandbox/sandbox_scene.h"
@@ -68,9 +69,7 @@ int RunSandbox(const Options& options) {
   });
 }
 
-int RunGame(const Options& options) {
-  return RunScene(options, [](platform::Engine& engine) { content::BuildGameScene(engine, content::GameSceneOptions{}); });
-}
+int RunGame(const Options& options) { return RunGameSession(options); }
 
 int Run(const Options& options) {
   if (options.sandbox) return RunSandbox(options);

@@ -40,13 +40,18 @@ std::string UsageText() {
   --headless            no window and no GL: simulation only
   --size WxH            window or offscreen size in pixels (default 720x1280)
   --fullscreen          start fullscreen (F11 toggles)
-  --autoplay            a bot plays through the real input path
-  --levels N            stop after N levels have ended
+  --autoplay [SKILL]    a bot plays through the real input path; SKILL is
+                        good (the default), careless or random. Progress is
+                        kept in memory unless --data-dir is given
+  --levels N            stop after N levels have ended (headless autoplay:
+                        the default is every shipped level once)
   --frames N            stop after N frames
   --seconds S           stop after S seconds of game time
   --seed N              seed of the random source (default 1)
   --record FILE         write the input events of each frame to FILE
-  --replay FILE         play the input events of FILE back
+  --replay FILE         play the input events of FILE back (same seed, screen
+                        and starting progress, kept in memory); the run ends
+                        where the recording ends
   --screenshot T:FILE   write a PNG at T seconds (or fN for frame N); repeatable
   --data-dir DIR        keep progress in DIR instead of the per-user folder
   --reset-progress      forget stored progress before starting
@@ -74,7 +79,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--offscreen") o.mode = RunMode::Offscreen;
     else if (a == "--headless") o.mode = RunMode::Headless;
     else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--autoplay") {
+      o.autoplay = true;
+      // The skill is optional: a following word that is not an option.
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+        const std::string& skill = args[++i];
+        if (skill == "good") o.autoplaySkill = AutoplaySkill::Good;
+        else if (skill == "careless") o.autoplaySkill = AutoplaySkill::Careless;
+        else if (skill == "random") o.autoplaySkill = AutoplaySkill::Random;
+        else return fail("unknown skill '" + skill + "' (expected good, careless or random)");
+      }
+    }
     else if (a == "--reset-progress") o.resetProgress = true;
     else if (a == "--mute") o.mute = true;
     else if (a == "--watch") o.watch = true;
@@ -108,6 +123,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (!o.record.empty() && !o.replay.empty()) return {std::nullopt, "--record and --replay cannot be used together"};
+  if (o.autoplay && !o.replay.empty()) return {std::nullopt, "--autoplay and --replay cannot be used together"};
   return {o, ""};
 }
 

@@ -11,6 +11,9 @@ namespace app {
 
 enum class RunMode { Auto, Window, Offscreen, Headless };
 
+// How the autoplay bot plays: to win, carelessly, or at random.
+enum class AutoplaySkill { Good, Careless, Random };
+
 struct Screenshot {
   double atSeconds = -1;  // one of the two is set
   int64_t atFrame = -1;
@@ -22,6 +25,10 @@ struct Options {
   bool demo = false;             // the engine's headless demo scene
   bool sandbox = false;          // the renderer's visual test bed
   bool autoplay = false;
+  AutoplaySkill autoplaySkill = AutoplaySkill::Good;
+  // Set by the game itself, not the command line: with no display the
+  // headless run plays with the bot instead of idling at the menu.
+  bool autoplayWithoutDisplay = false;
   bool help = false;
   bool resetProgress = false;
   bool mute = false;

@@ -140,7 +140,8 @@ EngineSetup OpenEngine(const Options& options, std::string& error) {
       } else {
         mode = RunMode::Headless;
         setup.fellBack = true;
-        std::printf("no display: running headless%s\n",
+        std::printf("no display: running headless%s%s\n",
+                    options.autoplay || options.autoplayWithoutDisplay ? " autoplay" : "",
                     DisplayAvailable() ? (" (" + why + ")").c_str() : "");
         std::fflush(stdout);
       }
@@ -161,7 +162,8 @@ EngineSetup OpenEngine(const Options& options, std::string& error) {
   }
   if (mode == RunMode::Auto) {
     setup.fellBack = true;
-    std::printf("no display: running headless\n");
+    std::printf("no display: running headless%s\n",
+                options.autoplay || options.autoplayWithoutDisplay ? " autoplay" : "");
     std::fflush(stdout);
   }
   mode = RunMode::Headless;
@@ -188,7 +190,7 @@ int RunFrames(EngineSetup& setup, const Options& options) {
 
   int64_t frameLimit = options.frames;
   double secondsLimit = options.seconds;
-  const bool endsByItself = options.demo || options.autoplay || options.levels > 0;
+  const bool endsByItself = options.demo || options.autoplay || options.levels > 0 || !options.replay.empty();
   if (setup.mode == RunMode::Headless && frameLimit == 0 && secondsLimit == 0 && !endsByItself) {
     secondsLimit = HEADLESS_DEFAULT_SECONDS;
     platform::Log::Info(kTag, "headless: stopping after " + std::to_string(static_cast<int>(secondsLimit)) +

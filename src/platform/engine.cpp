@@ -35,7 +35,9 @@ bool Engine::Step() {
     scene.GetInput().BeginFrame();
     return true;
   }
-  scene.RunFrame(backend_->FrameDeltaSeconds());
+  float frameSeconds = backend_->FrameDeltaSeconds();
+  if (beforeFrame) beforeFrame(scene.GetInput(), frameSeconds);
+  scene.RunFrame(frameSeconds);
   backend_->Draw(scene);
   if (afterDraw) afterDraw(scene.GetTime().frameCount);
   backend_->Present(scene.GetTime().targetFrameRate);

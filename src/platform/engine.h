@@ -34,6 +34,10 @@ class Engine {
   void Run(uint64_t maxFrames = 0);
   // Called after each frame is drawn and before it is presented (screenshots).
   std::function<void(uint64_t frame)> afterDraw;
+  // Called once per frame between the backend's input and the scene's frame:
+  // a bot or a replay may push input events, a recorder may read them, and
+  // a replay may replace the seconds the frame will advance (`frameSeconds`).
+  std::function<void(Input& input, float& frameSeconds)> beforeFrame;
 
  private:
   std::unique_ptr<Backend> backend_;

@@ -8,6 +8,7 @@
 #include "content/audio/cue_bank.h"
 #include "content/game_scene/game_scene_parts.h"
 #include "content/level/level_builder.h"
+#include "content/props/props.h"
 #include "content/tuning/tuning_reader.h"
 #include "dev/analytics.h"
 #include "dev/test_panel.h"
@@ -169,6 +170,9 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
     catalogue.templates.push_back(RegisterLevelTemplate(engine.GetTemplates(), practice));
     catalogue.levels.push_back(std::move(practice));
   }
+
+  // The bursts the effects manager copies onto the heroine and the stars.
+  RegisterEffectTemplates(engine.GetTemplates());
 
   // ---- the scene, built asleep and woken at once ----
   SetSky(scene);

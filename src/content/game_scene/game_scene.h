@@ -1,7 +1,9 @@
 // The game's boot scene: everything that lives for the whole run (the game
 // manager, the level manager with the shipped levels, the sound cues, the
-// heroine, the camera rig, the sun and the sky, the steering surface and the
-// UI canvas with its four panels), built under one inactive root and then
+// three burst templates the effects manager copies, the heroine with her
+// collect bursts, glow and fairy, the camera rig, the sun and the sky, the
+// steering surface and the UI canvas with its four panels and the run's
+// heads-up widgets), built under one inactive root and then
 // switched on, so the components wake in their execution order: the game
 // manager first, then the holders, the level manager and the UI manager,
 // then the heroine and the camera (see game/game_manager.h). The first frame
@@ -48,6 +50,13 @@ inline constexpr std::string_view NEXT_BUTTON = "Button Next";
 inline constexpr std::string_view RESTART_BUTTON = "Button Restart";
 inline constexpr std::string_view LEVEL_LABEL = "LevelLabel";
 inline constexpr std::string_view COINS_FRAME = "TotalCoins";
+inline constexpr std::string_view HUD = "Hud";                  // the run's widgets below
+inline constexpr std::string_view PROGRESS_BAR = "ProgressBar";
+inline constexpr std::string_view GOOD_POPUP = "CollectPopup";  // CollectEffect, "+N"
+inline constexpr std::string_view BAD_POPUP = "BadCollectPopup"; // BadCollectEffect, "-N"
+inline constexpr std::string_view MOTIVATIONAL_PANEL = "MotivationalPanel";
+inline constexpr std::string_view FAIRY = "Fairy";
+inline constexpr std::string_view COIN_COUNTER = "CoinCounter";  // world canvas over her head
 }  // namespace game_scene
 
 // Builds the boot scene into the engine's scene. Bad tuning or level files

@@ -1,12 +1,16 @@
 // The heroine as the scene sets her up: her node (tagged "Player", with the
 // collider every track feature tests), the PlayerController, her four look
 // models (one per stage, each with its own animator), the materials the
-// transformation swaps in and the coin counter floating above her head.
+// transformation swaps in, her collect bursts and glow, the fairy of her
+// transformations and the coin counter floating above her head.
 #include <array>
 #include <memory>
 #include <string>
 
 #include "content/figures/figure.h"
+#include "content/props/prop_library.h"
+#include "content/props/props.h"
+#include "effects/fairy.h"
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/game_scene_parts.h"
 #include "heroine/player_controller.h"
@@ -14,6 +18,7 @@
 // mesh_renderer.h before collider.h: shapes.h declares a function Bounds() that hides the struct.
 #include "platform/render/mesh_renderer.h"
 #include "platform/physics/collider.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -29,7 +34,7 @@ using platform::Vec3;
 
 constexpr float BODY_RADIUS_M = 0.3f;
 constexpr float BODY_HEIGHT_M = 1.6f;
-constexpr float COUNTER_HEIGHT_M = 2.3f;      // above her feet: clear of the tiara and the updo
+constexpr float COUNTER_HEIGHT_M = 3.2f;      // above her feet: clear of the progress bar and its label (2 m and up)
 constexpr float COUNTER_UNITS_PER_M = 120.0f;  // canvas units per metre
 
 // The counter is a small world canvas: a dark pill with a coin and the count.
@@ -74,6 +79,65 @@ void BuildCoinCounter(platform::Scene& scene, platform::SceneNode& heroine, game
   root->Node().SetActive(false);  // shown when the run starts
 }
 
+// A one-shot burst on her that plays only when she asks for it.
+platform::ParticleEmitter& Burst(platform::Scene& scene, platform::SceneNode& heroine, const char* name, Vec3 at,
+                                 int count) {
+  platform::SceneNode* node = scene.CreateNode(name, &heroine);
+  node->SetLocalPosition(at);
+  auto* e = node->AddComponent<platform::ParticleEmitter>();
+  e->playOnAwake = false;
+  e->looping = false;
+  e->durationS = 0.6f;
+  e->emissionRate = 0;
+  e->bursts = {{0, count}};
+  e->maxParticles = count;
+  e->shape = platform::EmitterShape::Sphere;
+  e->shapeRadiusM = 0.25f;
+  e->space = platform::SimulationSpace::World;
+  e->sizeOverLife = platform::Curve::Linear(0, 1, 1, 0.2f);
+  return *e;
+}
+
+// Her own collect bursts: golden glints for a good item, grey-brown splats
+// for a bad one, a dark swirl when a hit drops her a stage.
+void BuildCollectBursts(platform::Scene& scene, platform::SceneNode& heroine, game::PlayerController& player) {
+  PropLibrary& lib = scene.System<PropLibrary>();
+  platform::ParticleEmitter& good = Burst(scene, heroine, "PositiveCollect", {0, 1.0f, 0}, 24);
+  good.startLifetimeS = {0.35f, 0.6f};
+  good.startSpeed = {1.8f, 3.2f};
+  good.startSizeM = {0.14f, 0.3f};
+  good.startColour = {Rgba::Hex(0xFFD23F), Rgba::Hex(0xFFFFFF)};
+  good.colourOverLifeEnd = {1, 1, 1, 0};
+  good.rotationSpeedDegS = {-180, 180};
+  good.drag = 3;
+  good.blend = platform::ParticleBlend::Additive;
+  good.texture = lib.Sprite(PropSprite::Sparkle);
+  player._positiveCollectPE = &good;
+
+  platform::ParticleEmitter& bad = Burst(scene, heroine, "NegativeCollect", {0, 0.6f, 0}, 16);
+  bad.startLifetimeS = {0.4f, 0.7f};
+  bad.startSpeed = {1.2f, 2.4f};
+  bad.startSizeM = {0.25f, 0.45f};
+  bad.startColour = {Rgba::Hex(0x7A5C3E), Rgba::Hex(0x9AA0A6)};
+  bad.colourOverLifeEnd = {1, 1, 1, 0};
+  bad.gravity = {0, -4, 0};
+  bad.texture = lib.Sprite(PropSprite::Puff);
+  player._negativeCollectPE = &bad;
+
+  platform::ParticleEmitter& drop = Burst(scene, heroine, "NegativeTransform", {0, 0.9f, 0}, 40);
+  drop.durationS = 0.9f;
+  drop.shapeRadiusM = 0.5f;
+  drop.startLifetimeS = {0.6f, 1.0f};
+  drop.startSpeed = {0.6f, 1.6f};
+  drop.startSizeM = {0.3f, 0.6f};
+  drop.startColour = {Rgba::Hex(0x4A3B5C, 0.9f), Rgba::Hex(0x8E6FB0, 0.8f)};
+  drop.colourOverLifeEnd = {1, 1, 1, 0};
+  drop.gravity = {0, 1.2f, 0};  // a dark cloud rising off her
+  drop.rotationSpeedDegS = {-90, 90};
+  drop.texture = lib.Sprite(PropSprite::Puff);
+  player._negativeTransformPE = &drop;
+}
+
 }  // namespace
 
 game::PlayerController* BuildHeroine(platform::Scene& scene, platform::SceneNode* parent) {
@@ -108,6 +172,12 @@ game::PlayerController* BuildHeroine(platform::Scene& scene, platform::SceneNode
   player->_lightMaterial = light;
   auto dark = platform::Material::Create(platform::shader::Lit, Rgba::Hex(0x4A3B5C), "transformation dark");
   player->_darkMaterial = dark;
+
+  BuildCollectBursts(scene, *node, *player);
+  BuildCollectGlow(scene, node);
+  // The fairy flies in world space around her, so it is not her child.
+  platform::SceneNode& fairy = BuildFairy(scene, parent);
+  player->_fairy = fairy.GetComponent<game::Fairy>();
 
   BuildCoinCounter(scene, *node, *player);
   return player;

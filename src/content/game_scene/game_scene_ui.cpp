@@ -1,7 +1,9 @@
 // The UI canvas, laid out on the 720 x 1280 reference of screen canvases:
-// the steering surface at the back, then the play HUD, the level label and
-// the coin counter (on a nested canvas so they stay above the dimmed win and
-// fail screens), the main menu, the win panel and the fail panel.
+// the steering surface at the back, then the play HUD (the progress bar over
+// her head, the "+N" / "-N" pop-ups and the motivational panel), the level
+// label and the coin counter (on a nested canvas so they stay above the
+// dimmed win and fail screens), the main menu, the win panel and the fail
+// panel. The start and next buttons breathe and sway.
 //
 // Look: rounded cards and pills, bold white labels with a dark outline,
 // bright buttons standing on a darker edge (the face sits over a copy of
@@ -20,9 +22,16 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "ui/bad_collect_effect.h"
+#include "ui/button_effect.h"
+#include "ui/collect_effect.h"
+#include "ui/final_progress_bar.h"
+#include "ui/motivational_panel.h"
 #include "ui/panel.h"
+#include "ui/progress_bar.h"
 #include "ui/panel_buttons.h"
 #include "ui/ui_manager.h"
 
@@ -177,6 +186,7 @@ void BuildMainMenu(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
   Label(hint, "Drag left and right to steer", 36, kWhite, kInk, 4);
   platform::Button* start = BigButton(scene, node, std::string(game_scene::START_BUTTON), "START", {0.5f, 0}, {0, 300},
                                       {460, 160}, Rgba::Hex(0x4CD964), Rgba::Hex(0x2E9E45), Rgba::Hex(0x1E6B30));
+  start->Node().AddComponent<game::ButtonEffect>();
   auto* wiring = node->AddComponent<game::PanelStartMenu>();
   wiring->panel = panel;
   wiring->buttonStart = start;
@@ -194,6 +204,91 @@ void BuildPlayHud(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
   ui.panelProgress = panel;
 }
 
+// The bar over her head. The progress bar puts its own rectangle at her
+// projected head every frame; "Parts" is what shows and hides. Corner radii
+// are ten times the drawn ones: the bar runs at a pixels-per-unit multiplier
+// of 10 (5 once the coach finale has taken it to the top of the screen).
+void BuildProgressBar(Scene& scene, SceneNode* hud) {
+  RectTransform* rt = Element(scene, std::string(game_scene::PROGRESS_BAR), hud, {0, 0}, {360, 640}, {250, 40});
+  SceneNode* bar = &rt->Node();
+  bar->SetActive(false);
+  RectTransform* parts = Stretched(scene, "Parts", bar);
+  Image* frame = Fill(Stretched(scene, "Frame", &parts->Node()), Rgba(0.16f, 0.08f, 0.3f, 0.75f), 200);
+  RectTransform* fillRt = Stretched(scene, "Fill", &parts->Node());
+  fillRt->sizeDelta = {-12, -12};  // 6 units of frame all round
+  Image* fill = Fill(fillRt, kWhite, 140);
+  fill->type = platform::ImageType::Filled;
+  fill->fillAmount = 0;
+  RectTransform* gloss = Element(scene, "Gloss", &parts->Node(), {0.5f, 1}, {0, -11}, {220, 8});
+  Fill(gloss, Rgba(1, 1, 1, 0.3f), 40);
+  Text* status = Label(Element(scene, "Status", &parts->Node(), {0.5f, 1}, {0, 26}, {300, 44}), "", 32, kWhite, kInk, 4);
+  status->raycastTarget = false;  // drags over her head must still steer
+
+  RectTransform* finalRt = Element(scene, "FinalProgressBar", hud, {0.5f, 1}, {0, -120}, {600, 140});
+  auto* finalBar = finalRt->Node().AddComponent<game::FinalProgressBar>();
+  finalBar->_hoster = &finalRt->Node();
+
+  auto* pb = bar->AddComponent<game::ProgressBar>();
+  pb->_image = fill;
+  pb->_frame = frame;
+  pb->_hoster = &parts->Node();
+  pb->_color0 = Rgba::Hex(0xA88462);  // dusty brown: still in rags
+  pb->_color1 = Rgba::Hex(0x2FC67A);  // sporty green
+  pb->_color2 = Rgba::Hex(0xFF5FA2);  // a lady's pink
+  pb->_color3 = Rgba::Hex(0xFFC93C);  // princess gold
+  pb->_statusText = status;
+  pb->_finalProgressBar = finalBar;
+  bar->SetActive(true);
+}
+
+// A pop-up: a diamond picture (a turned square) and the number beside it,
+// low on the screen beside her, where the road leaves room and the coin
+// counter over her head does not get in the way.
+template <class Popup>
+void BuildPopup(Scene& scene, SceneNode* hud, std::string_view name, Vec2 position, Rgba textColour, Rgba outline,
+                Rgba picture) {
+  RectTransform* panel = Element(scene, std::string(name), hud, {0.5f, 0}, position, {230, 100});
+  RectTransform* pic = Element(scene, "Picture", &panel->Node(), {0, 0.5f}, {46, 0}, {46, 46});
+  pic->Node().SetLocalRotation(platform::AngleAxis(45, platform::axis::Forward));
+  auto* raw = pic->Node().AddComponent<platform::RawImage>();
+  raw->color = picture;
+  raw->raycastTarget = false;
+  RectTransform* textRt = Element(scene, "Text", &panel->Node(), {0, 0.5f}, {150, 0}, {150, 96});
+  Text* text = Label(textRt, "", 70, textColour, outline, 6);
+  text->alignment = platform::TextAnchor::MiddleLeft;
+  text->raycastTarget = false;
+  auto* popup = panel->Node().AddComponent<Popup>();
+  popup->_panel = panel;
+  popup->_text = text;
+  popup->_image = raw;
+}
+
+void BuildMotivationalPanel(Scene& scene, SceneNode* hud) {
+  RectTransform* rt = Element(scene, std::string(game_scene::MOTIVATIONAL_PANEL), hud, {0.5f, 1}, {0, -182}, {620, 90});
+  Fill(rt, Rgba(0.16f, 0.08f, 0.3f, 0.5f), 48);
+  Text* text = Label(Stretched(scene, "Text", &rt->Node()), "Grab the stars, dodge the mud!", 34, kWhite, kInk, 4);
+  text->raycastTarget = false;
+  auto* panel = rt->Node().AddComponent<game::MotivationalPanel>();
+  panel->_text = text;
+  panel->_panel = rt;
+  // Pops in past its size and settles.
+  panel->_effectCurve = platform::Curve({platform::Keyframe{0, 0}, platform::Keyframe{0.55f, 1.12f},
+                                         platform::Keyframe{1, 1}});
+}
+
+// The run's heads-up widgets. They live outside the panels, so they wake
+// with the scene and follow the heroine's events from the first frame; each
+// shows and hides itself.
+void BuildHud(Scene& scene, SceneNode* canvas) {
+  SceneNode* hud = &Stretched(scene, std::string(game_scene::HUD), canvas)->Node();
+  BuildProgressBar(scene, hud);
+  BuildPopup<game::CollectEffect>(scene, hud, game_scene::GOOD_POPUP, {190, 470}, kGold, Rgba::Hex(0xA85D00),
+                                  Rgba::Hex(0xFFD23F));
+  BuildPopup<game::BadCollectEffect>(scene, hud, game_scene::BAD_POPUP, {-190, 470}, Rgba::Hex(0xFF5A6E),
+                                     Rgba::Hex(0x5A1020), kWhite);
+  BuildMotivationalPanel(scene, hud);
+}
+
 void BuildWinPanel(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
   game::Panel* panel = MakePanel(scene, canvas, game_scene::WIN, true);
   SceneNode* node = &panel->Node();
@@ -206,6 +301,7 @@ void BuildWinPanel(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
   platform::Button* next = BigButton(scene, &card->Node(), std::string(game_scene::NEXT_BUTTON), "NEXT", {0.5f, 0},
                                      {0, 120}, {400, 140}, Rgba::Hex(0x4CD964), Rgba::Hex(0x2E9E45),
                                      Rgba::Hex(0x1E6B30));
+  next->Node().AddComponent<game::ButtonEffect>();
   auto* wiring = node->AddComponent<game::PanelWin>();
   wiring->panel = panel;
   wiring->buttonNext = next;
@@ -272,6 +368,7 @@ game::UIManager* BuildGameUi(Scene& scene, SceneNode* parent, bool showFps) {
   touch->Node().AddComponent<game::TouchPanel>();
 
   BuildPlayHud(scene, node, *ui);
+  BuildHud(scene, node);
 
   RectTransform* overlay = Stretched(scene, "Overlay", node);
   auto* overlayCanvas = overlay->Node().AddComponent<platform::Canvas>();

@@ -1,8 +1,13 @@
 #include "content/level/level_builder.h"
 
 #include <map>
+#include <set>
+#include <tuple>
 
 #include "content/level/level_geometry.h"
+#include "content/level/level_scenery.h"
+#include "content/props/prop_motion.h"
+#include "content/props/props.h"
 #include "game/level_settings.h"
 #include "heroine/path_blocker.h"
 #include "platform/log/log.h"
@@ -10,6 +15,7 @@
 // mesh_renderer.h first: shapes.h declares a function Bounds() that hides the struct.
 #include "platform/render/mesh_renderer.h"
 #include "platform/physics/collider.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/track_spline.h"
 #include "platform/templates/templates.h"
@@ -54,6 +60,74 @@ void AddPieces(platform::Scene& scene, platform::SceneNode* parent, const std::v
   }
 }
 
+// Scenery that moves: each copy its own node with the kind's shared mesh
+// (the scenery cache keeps the meshes for the whole run, so the renderer
+// only borrows them) and the mover its motion names.
+void AddMovingScenery(platform::Scene& scene, platform::SceneNode* parent, const LevelGeometry& geometry) {
+  for (size_t i = 0; i < geometry.movingScenery.size(); ++i) {
+    const MovingSceneryPlacement& m = geometry.movingScenery[i];
+    platform::SceneNode* node = scene.CreateNode(m.kind + " " + std::to_string(i), parent);
+    node->SetLocalPose(m.place.position, m.place.rotation);
+    node->SetLocalScale(platform::Vec3(m.scale));
+    std::shared_ptr<const platform::Mesh> mesh(std::shared_ptr<const platform::Mesh>{}, &SceneryMesh(m.kind, m.variant));
+    node->AddComponent<platform::MeshRenderer>(mesh, geometry.propsMaterial);
+    if (m.motion == "sway") {
+      motion::AttachRocking(*node, 6, 2.2f);
+    } else if (m.motion == "spin") {
+      motion::AttachSpin(*node, {.degreesPerSecond = {0, 25, 0}});
+    } else if (m.motion == "bob") {
+      motion::AttachSpin(*node, {.bobHeightM = 0.5f, .bobTime = 1.5f});
+    } else if (m.motion == "pulse") {
+      motion::AttachSpin(*node, {.pulseMin = 0.95f, .pulseMax = 1.08f, .pulseTime = 1.2f, .randomStartTurn = false});
+    } else if (m.motion == "drift") {
+      motion::AttachDrift(*node, {0, 0, 0.8f});
+    } else if (m.motion == "shuttle") {
+      // Between where it stands and a little above, points beside it in the level.
+      platform::SceneNode* low = scene.CreateNode(node->Name() + " low", parent);
+      low->SetLocalPosition(m.place.position);
+      platform::SceneNode* high = scene.CreateNode(node->Name() + " high", parent);
+      high->SetLocalPosition(m.place.position + platform::Vec3(0, 1.2f * m.scale, 0));
+      motion::AttachShuttle(*node, *low, *high, 0.5f);
+    }
+  }
+}
+
+void AddTrackFeatures(platform::Scene& scene, platform::SceneNode* root, platform::SceneNode* collectibles,
+                      const LevelData& level, const LevelGeometry& geometry) {
+  // Items straight under the host: the level restart switches its direct
+  // children back on, which brings every picked-up item back.
+  for (size_t i = 0; i < level.items.size() && i < geometry.items.size(); ++i) {
+    const ItemData& item = level.items[i];
+    platform::SceneNode& node = BuildItem(scene, collectibles, item.kind, {.value = item.value});
+    node.SetLocalPose(geometry.items[i].position, geometry.items[i].rotation);
+  }
+
+  platform::SceneNode* clouds = scene.CreateNode("Clouds", root);
+  for (size_t i = 0; i < level.clouds.size() && i < geometry.clouds.size(); ++i) {
+    const CloudData& cloud = level.clouds[i];
+    platform::SceneNode& node =
+        BuildRainCloud(scene, clouds, {.affectValue = cloud.value, .widthM = cloud.widthM});
+    node.SetLocalPose(geometry.clouds[i].position, geometry.clouds[i].rotation);
+  }
+
+  platform::SceneNode* decorations = scene.CreateNode("Decorations", root);
+  for (size_t i = 0; i < level.decorations.size() && i < geometry.decorations.size(); ++i) {
+    const DecorationData& d = level.decorations[i];
+    platform::SceneNode& node = BuildDecoration(scene, decorations, d.kind, {.variant = d.variant, .drift = d.drift});
+    node.SetLocalPose(geometry.decorations[i].position, geometry.decorations[i].rotation);
+    node.SetLocalScale(platform::Vec3(d.scale));
+  }
+  AddMovingScenery(scene, decorations, geometry);
+
+  platform::SceneNode* water = scene.CreateNode("Water", root);
+  for (size_t i = 0; i < level.water.size() && i < geometry.water.size(); ++i) {
+    WaterLook look;
+    look.sizeM = level.water[i].sizeM;
+    platform::SceneNode& node = BuildWater(scene, water, look);
+    node.SetLocalPose(geometry.water[i].position, geometry.water[i].rotation);
+  }
+}
+
 }  // namespace
 
 platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* parent, const LevelData& level,
@@ -83,6 +157,7 @@ platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* par
   }
 
   platform::SceneNode* collectibles = scene.CreateNode("Collectibles", root);
+  AddTrackFeatures(scene, root, collectibles, level, *geometry);
 
   auto* settings = root->AddComponent<game::LevelSettings>();
   settings->_shiftHeight = level.track.pathHeight;
@@ -153,15 +228,19 @@ LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::strin
 int CountDrawCalls(const platform::SceneNode& root) {
   std::vector<platform::MeshRenderer*> renderers;
   root.GetComponentsInChildren(renderers);
-  int calls = 0;
+  // Renderers sharing mesh, submesh and material draw as one instanced batch.
+  std::set<std::tuple<const platform::Mesh*, size_t, const platform::Material*>> batches;
   for (const auto* r : renderers) {
     if (!r->IsDrawable()) continue;
     const auto& materials = r->SharedMaterials();
     const size_t submeshes = r->GetMesh()->SubmeshCount();
     for (size_t i = 0; i < submeshes && i < materials.size(); ++i)
-      if (materials[i] && r->GetMesh()->Submeshes()[i].indexCount > 0) ++calls;
+      if (materials[i] && r->GetMesh()->Submeshes()[i].indexCount > 0)
+        batches.insert({r->GetMesh().get(), i, materials[i].get()});
   }
-  return calls;
+  std::vector<platform::ParticleEmitter*> emitters;
+  root.GetComponentsInChildren(emitters);
+  return static_cast<int>(batches.size() + emitters.size());
 }
 
 }  // namespace content

@@ -12,7 +12,10 @@
 //     Ground          Ground, Far ground
 //     Scenery         Scenery 0, ..., Scenery far
 //     Blockers        PathBlocker 0, ...        trigger box + PathBlocker
-//     Collectibles    host of the level's items (empty until items exist)
+//     Collectibles    Item <kind>, ...          the level's items, in track order
+//     Clouds          RainCloud, ...            BadCloud with its rain
+//     Decorations     decorations with their movers, then moving scenery
+//     Water           Water, ...                water areas beside the road
 #pragma once
 
 #include <memory>
@@ -63,8 +66,9 @@ LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::strin
                                   platform::Templates& templates, DataErrors& errors);
 
 // ---- measuring ----
-// Draw calls of the renderers under `root` with everything in view: one per
-// submesh that has a material, as the renderer counts them.
+// Draw calls of `root`'s subtree with everything in view, as the scene pass
+// draws it: one per instanced batch (renderers sharing mesh, submesh and
+// material) and one per particle emitter.
 int CountDrawCalls(const platform::SceneNode& root);
 
 }  // namespace content

@@ -1,6 +1,10 @@
 #include "content/level/level_data.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+
+#include "platform/math/spline_path.h"
 
 namespace content {
 namespace {
@@ -71,7 +75,289 @@ void ReadScenery(const JsonReader& r, SceneryData& s) {
   s.side = side == "left" ? -1 : side == "both" ? 0 : 1;
   ReadRange(r, "offset", s.offsetMin, s.offsetMax, -50, 200);
   ReadRange(r, "scale", s.scaleMin, s.scaleMax, 0, 20);
-  s.motion = r.Choice("motion", {"", "sway", "spin", "bob", "drift", "pulse"}, "");
+  s.motion = r.Choice("motion", SceneryMotions(), "");
+}
+
+// ---- track features: items, clouds, decorations, water ----
+
+std::string ItemNameList() {
+  std::string list;
+  for (std::string_view n : ItemKindNames()) list += (list.empty() ? "" : ", ") + std::string(n);
+  return list + ", fruit, broken";
+}
+
+std::string DecorNameList() {
+  std::string list;
+  for (int i = 0; i < DECOR_KIND_COUNT; ++i)
+    list += (i ? ", " : "") + std::string(DecorKindName(static_cast<DecorKind>(i)));
+  return list;
+}
+
+// Where the copies of an entry go along the track, as fractions: "at", or
+// "from"/"to" with "every" (metres) or "count". Empty after a problem.
+std::vector<float> ReadAlong(const JsonReader& r, float lengthM) {
+  std::vector<float> at;
+  if (r.Has("at")) {
+    if (r.Has("from") || r.Has("to")) r.Error("at", "give either \"at\" or \"from\"/\"to\", not both");
+    at.push_back(r.Number("at", 0, 0, 1));
+    return at;
+  }
+  if (!r.Has("from") && !r.Has("to")) {
+    r.ErrorHere("missing \"at\" (one place) or \"from\"/\"to\" (a row)");
+    return at;
+  }
+  const float from = r.Number("from", 0, 0, 1, true);
+  const float to = r.Number("to", 1, 0, 1, true);
+  if (to < from) {
+    r.Error("to", "must not be before \"from\"");
+    return at;
+  }
+  if (r.Has("every") == r.Has("count")) {
+    r.ErrorHere("a row needs \"every\" (metres between copies) or \"count\", one of the two");
+    return at;
+  }
+  if (r.Has("every")) {
+    const float every = r.Number("every", 3, 0.5f, 500);
+    const float stepPc = lengthM > 0 ? every / lengthM : 1;
+    for (float pc = from; pc <= to + 1e-5f && at.size() < 500; pc += stepPc) at.push_back(std::min(pc, 1.0f));
+  } else {
+    const int count = r.Integer("count", 1, 1, 200);
+    for (int i = 0; i < count; ++i) at.push_back(count == 1 ? from : from + (to - from) * i / (count - 1.0f));
+  }
+  return at;
+}
+
+std::optional<float> LaneShift(const nlohmann::json& v) {
+  if (v.is_number()) {
+    float f = v.get<float>();
+    if (f >= -1 && f <= 1) return f;
+    return std::nullopt;
+  }
+  if (!v.is_string()) return std::nullopt;
+  const std::string s = v.get<std::string>();
+  if (s == "left") return -LANE_SHIFT;
+  if (s == "middle") return 0.0f;
+  if (s == "right") return LANE_SHIFT;
+  return std::nullopt;
+}
+
+constexpr const char* kLaneExpected = "a lane (\"left\", \"middle\", \"right\") or a shift from -1 to 1";
+
+// The sideways rule of an entry: the shift of copy at `t` (0 first .. 1 last).
+struct Across {
+  enum class Rule { Fixed, Line, Arc } rule = Rule::Fixed;
+  float a = 0, b = 0;
+  float At(float t) const {
+    switch (rule) {
+      case Rule::Line: return a + (b - a) * t;
+      case Rule::Arc: return a + (b - a) * std::sin(std::numbers::pi_v<float> * t);
+      default: return a;
+    }
+  }
+};
+
+bool ReadPair(const JsonReader& r, std::string_view key, float& a, float& b, float min, float max,
+              std::string_view expected) {
+  const auto& v = r.Value()[std::string(key)];
+  if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+    a = v[0].get<float>();
+    b = v[1].get<float>();
+    if (a >= min && a <= max && b >= min && b <= max) return true;
+  }
+  r.Error(key, std::string("expected ") + std::string(expected));
+  return false;
+}
+
+// "shift", "lane" or "arc" (at most one); false after a problem.
+bool ReadAcross(const JsonReader& r, Across& out, bool allowLanes) {
+  int rules = r.Has("shift") + r.Has("lane") + r.Has("arc") + (allowLanes && r.Has("lanes"));
+  if (rules > 1) {
+    r.ErrorHere(allowLanes ? "give one of \"shift\", \"lane\", \"arc\" and \"lanes\""
+                           : "give one of \"shift\", \"lane\" and \"arc\"");
+    return false;
+  }
+  if (r.Has("shift")) {
+    const auto& v = r.Value()["shift"];
+    if (v.is_array()) {
+      out.rule = Across::Rule::Line;
+      return ReadPair(r, "shift", out.a, out.b, -1, 1, "a shift from -1 to 1, or [first, last] within -1..1");
+    }
+    const size_t before = r.Errors().messages.size();
+    out.a = r.Number("shift", 0, -1, 1);
+    return r.Errors().messages.size() == before;
+  }
+  if (r.Has("lane")) {
+    auto shift = LaneShift(r.Value()["lane"]);
+    if (!shift) {
+      r.Error("lane", std::string("expected ") + kLaneExpected);
+      return false;
+    }
+    out.a = *shift;
+    return true;
+  }
+  if (r.Has("arc")) {
+    out.rule = Across::Rule::Arc;
+    return ReadPair(r, "arc", out.a, out.b, -1, 1, "[edge, apex] with shifts from -1 to 1");
+  }
+  return true;
+}
+
+// One entry of "items": appends its copies (nothing after a problem).
+void ReadItems(const JsonReader& r, float lengthM, std::vector<ItemData>& out) {
+  const size_t before = r.Errors().messages.size();
+  r.RejectUnknownKeys({"kind", "at", "from", "to", "every", "count", "shift", "lane", "arc", "lanes", "value"});
+
+  // Kinds per lane: a "lanes" object gives each lane its own kind.
+  struct Lane {
+    float shift;
+    ItemKind kind;
+  };
+  std::vector<Lane> lanes;
+  auto kindOf = [&](const nlohmann::json& v, const std::string& path) -> std::optional<ItemKind> {
+    if (!v.is_string()) {
+      r.Error(path, "expected an item name (" + ItemNameList() + ")");
+      return std::nullopt;
+    }
+    auto kind = ItemKindFromLevelName(v.get<std::string>());
+    if (!kind) r.Error(path, "unknown item \"" + v.get<std::string>() + "\" (expected one of " + ItemNameList() + ")");
+    return kind;
+  };
+  std::optional<ItemKind> kind;
+  const bool laneKinds = r.Has("lanes") && r.Value()["lanes"].is_object();
+  if (laneKinds) {
+    if (r.Has("kind")) r.Error("kind", "a \"lanes\" object names the kind of each lane; drop \"kind\"");
+    for (const auto& [lane, name] : r.Value()["lanes"].items()) {
+      auto shift = LaneShift(nlohmann::json(lane));
+      if (!shift) {
+        r.Error("lanes." + lane, "unknown lane (expected \"left\", \"middle\" or \"right\")");
+        continue;
+      }
+      if (auto k = kindOf(name, "lanes." + lane)) lanes.push_back({*shift, *k});
+    }
+    if (lanes.empty() && r.Errors().messages.size() == before) r.Error("lanes", "names no lane");
+  } else {
+    if (!r.Has("kind")) r.Error("kind", "missing (one of " + ItemNameList() + ")");
+    else kind = kindOf(r.Value()["kind"], "kind");
+    if (r.Has("lanes")) {
+      const auto& v = r.Value()["lanes"];
+      if (!v.is_array() || v.empty()) {
+        r.Error("lanes", "expected a list of lanes or {lane: item}");
+      } else {
+        for (size_t i = 0; i < v.size(); ++i) {
+          auto shift = LaneShift(v[i]);
+          if (!shift) r.Error("lanes[" + std::to_string(i) + "]", std::string("expected ") + kLaneExpected);
+          else if (kind) lanes.push_back({*shift, *kind});
+        }
+      }
+    }
+  }
+  Across across;
+  const bool acrossOk = ReadAcross(r, across, true);
+  std::optional<float> value;
+  if (r.Has("value")) {
+    const bool food = kind && CollectibleTypeOf(*kind) == game::CollectibleType::Food;
+    value = food ? r.Number("value", 0, -1, 1) : r.Number("value", 0, 0, 100);
+  }
+  const std::vector<float> along = ReadAlong(r, lengthM);
+  if (r.Errors().messages.size() != before || !acrossOk) return;
+
+  for (size_t i = 0; i < along.size(); ++i) {
+    const float t = along.size() > 1 ? static_cast<float>(i) / (along.size() - 1) : 0.0f;
+    auto add = [&](ItemKind k, float shift) {
+      ItemData item;
+      item.kind = k;
+      item.at = along[i];
+      item.distanceM = along[i] * lengthM;
+      item.shift = shift;
+      item.value = value;
+      out.push_back(item);
+    };
+    if (lanes.empty()) add(*kind, across.At(t));
+    for (const Lane& lane : lanes) add(lane.kind, lane.shift);
+  }
+}
+
+void ReadClouds(const JsonReader& r, float lengthM, std::vector<CloudData>& out) {
+  const size_t before = r.Errors().messages.size();
+  r.RejectUnknownKeys({"at", "from", "to", "every", "count", "shift", "lane", "arc", "value", "width"});
+  Across across;
+  const bool acrossOk = ReadAcross(r, across, false);
+  CloudData cloud;
+  cloud.value = r.Number("value", 4, 0, 100);
+  cloud.widthM = r.Number("width", 2.0f, 1, 6);
+  const std::vector<float> along = ReadAlong(r, lengthM);
+  if (r.Errors().messages.size() != before || !acrossOk) return;
+  for (size_t i = 0; i < along.size(); ++i) {
+    cloud.at = along[i];
+    cloud.distanceM = along[i] * lengthM;
+    cloud.shift = across.At(along.size() > 1 ? static_cast<float>(i) / (along.size() - 1) : 0.0f);
+    out.push_back(cloud);
+  }
+}
+
+void ReadDecorations(const JsonReader& r, float lengthM, std::vector<DecorationData>& out) {
+  const size_t before = r.Errors().messages.size();
+  r.RejectUnknownKeys({"kind", "at", "from", "to", "every", "count", "side", "offset", "height", "scale", "variant",
+                       "drift"});
+  DecorationData d;
+  if (!r.Has("kind")) {
+    r.Error("kind", "missing (one of " + DecorNameList() + ")");
+  } else if (!r.Value()["kind"].is_string()) {
+    r.Error("kind", "expected a decoration name (" + DecorNameList() + ")");
+  } else if (auto kind = DecorKindFromName(r.Value()["kind"].get<std::string>())) {
+    d.kind = *kind;
+  } else {
+    r.Error("kind", "unknown decoration \"" + r.Value()["kind"].get<std::string>() + "\" (expected one of " +
+                        DecorNameList() + ")");
+  }
+  const std::string side = r.Choice("side", {"left", "right", "both"}, "right");
+  d.offsetM = r.Number("offset", 1, -10, 150);
+  // A drifting cloud belongs in the sky unless the level says otherwise.
+  d.heightM = r.Number("height", d.kind == DecorKind::DriftCloud ? 12.0f : 0.0f, 0, 60);
+  d.scale = r.Number("scale", 1, 0.1f, 10);
+  d.variant = r.Integer("variant", 0, 0, 99);
+  d.drift = r.Vector3("drift", d.drift);
+  const std::vector<float> along = ReadAlong(r, lengthM);
+  if (r.Errors().messages.size() != before) return;
+  for (size_t i = 0; i < along.size(); ++i) {
+    d.at = along[i];
+    d.distanceM = along[i] * lengthM;
+    if (side == "both") {
+      // A single one stands on both sides; a row alternates.
+      for (int s : {1, -1}) {
+        if (along.size() > 1 && s != (i % 2 == 0 ? 1 : -1)) continue;
+        d.side = s;
+        out.push_back(d);
+      }
+    } else {
+      d.side = side == "left" ? -1 : 1;
+      out.push_back(d);
+    }
+  }
+}
+
+void ReadWater(const JsonReader& r, float lengthM, std::vector<WaterData>& out) {
+  const size_t before = r.Errors().messages.size();
+  r.RejectUnknownKeys({"at", "side", "offset", "size"});
+  WaterData w;
+  w.at = r.Number("at", 0.5f, 0, 1, true);
+  w.distanceM = w.at * lengthM;
+  w.side = r.Choice("side", {"left", "right"}, "right") == "left" ? -1 : 1;
+  w.offsetM = r.Number("offset", 4, 0, 150);
+  if (r.Has("size")) ReadPair(r, "size", w.sizeM.x, w.sizeM.y, 2, 200, "[across, along] in metres from 2 to 200");
+  if (r.Errors().messages.size() == before) out.push_back(w);
+}
+
+// Reads every entry of the array `key` with `read`; a broken entry is
+// reported and left out.
+template <class T, class Read>
+void ReadFeatures(const JsonReader& root, std::string_view key, float lengthM, std::vector<T>& out, Read read) {
+  for (auto& entry : root.Array(key)) {
+    const size_t before = entry.Errors().messages.size();
+    if (!entry.IsObject()) entry.ErrorHere("expected an object");
+    else read(entry, lengthM, out);
+    if (entry.Errors().messages.size() != before) entry.ErrorHere("the entry is skipped");
+  }
 }
 
 // FNV-1a of the name: stable across compilers, unlike std::hash.
@@ -90,7 +376,8 @@ std::optional<LevelData> ReadLevel(const nlohmann::json& json, const std::string
     root.ErrorHere("expected a level object {\"track\": ...}");
     return std::nullopt;
   }
-  root.RejectUnknownKeys({"name", "theme", "seed", "track", "blockers", "scenery"});
+  root.RejectUnknownKeys({"name", "theme", "seed", "track", "blockers", "scenery", "items", "clouds", "decorations",
+                          "water"});
   LevelData level;
   level.file = file;
   level.name = root.String("name", file);
@@ -113,7 +400,24 @@ std::optional<LevelData> ReadLevel(const nlohmann::json& json, const std::string
     level.scenery.push_back(d);
   }
   if (errors.messages.size() != before) return std::nullopt;
+
+  // Track features cannot break the level: their problems are reported and
+  // the entries left out, so the rest of it still plays.
+  level.trackLengthM = platform::SplinePath(level.track.points).Length();
+  JsonReader features(json, file, "", errors);
+  ReadFeatures(features, "items", level.trackLengthM, level.items, ReadItems);
+  ReadFeatures(features, "clouds", level.trackLengthM, level.clouds, ReadClouds);
+  ReadFeatures(features, "decorations", level.trackLengthM, level.decorations, ReadDecorations);
+  ReadFeatures(features, "water", level.trackLengthM, level.water, ReadWater);
+  std::stable_sort(level.items.begin(), level.items.end(),
+                   [](const ItemData& a, const ItemData& b) { return a.distanceM < b.distanceM; });
   return level;
+}
+
+std::optional<ItemKind> ItemKindFromLevelName(std::string_view name) {
+  if (name == "fruit") return ItemKind::Apple;
+  if (name == "broken") return ItemKind::BrokenMirror;
+  return ItemKindFromName(name);
 }
 
 std::optional<LevelData> LoadLevelFile(const std::string& path, const std::string& displayName, DataErrors& errors) {

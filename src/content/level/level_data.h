@@ -13,8 +13,26 @@
 //               "roadWidth": 2.2, "pathHeight": 0.5, "startShift": 0.03},
 //     "blockers": [{"at": 0.4, "length": 12, "startVal": -1, "width": 1}],
 //     "scenery": [{"kind": "tree", "from": 0, "to": 1, "every": 14,
-//                  "side": "both", "offset": [3, 9], "scale": [0.8, 1.3]}]
+//                  "side": "both", "offset": [3, 9], "scale": [0.8, 1.3]},
+//                 {"kind": "balloon", "at": 0.5, "offset": 20, "motion": "bob"}],
+//     "items": [{"kind": "star", "at": 0.1, "lane": "left"},
+//               {"kind": "gem", "from": 0.2, "to": 0.25, "every": 3, "shift": 0.6},
+//               {"kind": "star", "from": 0.3, "to": 0.34, "count": 7, "arc": [-0.6, 0.6]},
+//               {"at": 0.4, "lanes": {"left": "mud", "middle": "shoe", "right": "trash"}}],
+//     "clouds": [{"at": 0.45, "lane": "middle"}],
+//     "decorations": [{"kind": "heart", "at": 0.3, "side": "left", "offset": 1}],
+//     "water": [{"at": 0.6, "side": "right", "offset": 4, "size": [12, 8]}]
 //   }
+//
+// Items. Along the track: "at" (one place) or "from"/"to" with "every"
+// (metres between copies) or "count". Across: "shift" (a number, or
+// [first, last] for a diagonal line), "lane" ("left" -0.6, "middle" 0,
+// "right" 0.6), "arc": [edge, apex] (a bow from the edge shift to the apex at
+// the middle of the row and back) or "lanes" (a list of lanes with one kind,
+// or {lane: kind} for a choice across the road). "value" overrides the
+// kind's default. A broken entry (unknown kind, bad numbers) is reported and
+// skipped; the rest of the level plays. The same holds for clouds,
+// decorations and water.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +41,7 @@
 #include <vector>
 
 #include "content/data/json_reader.h"
+#include "content/props/props.h"
 #include "platform/math/math.h"
 
 namespace content {
@@ -49,8 +68,57 @@ struct SceneryData {
   int side = 1;            // -1 left, 1 right, 0 both (alternating sides of a row)
   float offsetMin = 4, offsetMax = 4;  // metres beyond the road edge
   float scaleMin = 1, scaleMax = 1;
-  std::string motion;      // "", "sway", "spin", "bob", "drift", "pulse"
+  // "": merged into the level's still scenery. Otherwise each copy is its
+  // own node with a mover: "sway" rocks, "spin" turns about up, "bob" floats
+  // up and down, "pulse" breathes in size, "drift" sails along the track
+  // (back at its start on every level change), "shuttle" travels up and
+  // down between two points.
+  std::string motion;
 };
+
+// One placed pick-up (rows, arcs and lanes are expanded when read).
+struct ItemData {
+  ItemKind kind = ItemKind::Star;
+  float at = 0;          // fraction of the track
+  float distanceM = 0;   // the same, metres from the track's start
+  float shift = 0;       // shift units, -1 left edge .. 1 right edge
+  std::optional<float> value;  // none: the kind's default
+  game::CollectibleType Type() const { return CollectibleTypeOf(kind); }
+  float Value() const { return value.value_or(DefaultItemValue(kind)); }
+};
+
+// A rain cloud hanging over the road.
+struct CloudData {
+  float at = 0;
+  float distanceM = 0;
+  float shift = 0;
+  float value = 4;    // what a hit takes off progress and coins
+  float widthM = 2.0f;  // across the road; the trigger is 0.8 of it
+};
+
+// A decoration with its own motion beside (or over) the road.
+struct DecorationData {
+  DecorKind kind = DecorKind::FloatingHeart;
+  float at = 0;
+  float distanceM = 0;
+  int side = 1;          // -1 left, 1 right
+  float offsetM = 1;     // metres beyond the road edge (negative: over the road)
+  float heightM = 0;     // lifted above the ground
+  float scale = 1;
+  int variant = 0;
+  platform::Vec3 drift{0, 0, 0.6f};  // driftcloud: metres per second along the track
+};
+
+// A pond or pool beside the road.
+struct WaterData {
+  float at = 0;
+  float distanceM = 0;
+  int side = 1;
+  float offsetM = 4;     // from the road edge to the near shore
+  platform::Vec2 sizeM{10, 8};  // across, along the track
+};
+
+inline constexpr float LANE_SHIFT = 0.6f;  // shift of the "left" and "right" lanes
 
 struct LevelData {
   std::string file;  // as given to the loader; every message starts with it
@@ -63,6 +131,11 @@ struct LevelData {
   TrackData track;
   std::vector<BlockerData> blockers;
   std::vector<SceneryData> scenery;
+  std::vector<ItemData> items;  // in track order
+  std::vector<CloudData> clouds;
+  std::vector<DecorationData> decorations;
+  std::vector<WaterData> water;
+  float trackLengthM = 0;  // of the track curve, as the heroine runs it
 };
 
 inline const std::vector<std::string>& ThemeNames() {
@@ -76,8 +149,19 @@ inline const std::vector<std::string>& SceneryKinds() {
   return kinds;
 }
 
+inline const std::vector<std::string>& SceneryMotions() {
+  static const std::vector<std::string> motions = {"", "sway", "spin", "bob", "pulse", "drift", "shuttle"};
+  return motions;
+}
+
+// Item names a level file may use: the kinds' own names plus "fruit" (an
+// apple) and "broken" (a broken mirror).
+std::optional<ItemKind> ItemKindFromLevelName(std::string_view name);
+
 // Reads and checks one level. Returns nothing when the level cannot be
 // played (every problem is in `errors`, each naming file, path and problem).
+// Broken items, clouds, decorations and water are reported and left out
+// without refusing the level.
 std::optional<LevelData> ReadLevel(const nlohmann::json& json, const std::string& file, DataErrors& errors);
 std::optional<LevelData> LoadLevelFile(const std::string& path, const std::string& displayName, DataErrors& errors);
 

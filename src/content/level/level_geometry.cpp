@@ -116,7 +116,9 @@ class Geometry {
     BuildStartAndFinish();
     BuildBlockers(*out);
     if (level_.theme == "beach") BuildSea(*out);
+    PlaceFeatures(*out);  // first: scenery keeps out of the water
     BuildScenery(*out);
+    out->propsMaterial = propsMaterial_;
     for (int i = 0; i < chunks; ++i)
       if (auto mesh = Share(near_[i], "scenery " + std::to_string(i)))
         out->scenery.push_back({"Scenery " + std::to_string(i), mesh, propsMaterial_});
@@ -358,7 +360,7 @@ class Geometry {
           }
         }
         const float groundY = ground_.HeightAt({p.x, p.z});
-        if (how.heightAboveGroundM <= 0 && groundY < waterY_ + 0.2f) {
+        if (how.heightAboveGroundM <= 0 && (groundY < waterY_ + 0.2f || InWater(out, p))) {
           ++out.droppedProps;
           continue;
         }
@@ -378,11 +380,75 @@ class Geometry {
         const Rgba tint = rule.kind == "hill" ? HillTint(level_.theme) : Rgba(1, 1, 1, 1);
         const bool far = offset > FAR_OFFSET_M || how.heightAboveGroundM > 0 || rule.kind == "castle" ||
                          rule.kind == "hill";
+        if (!rule.motion.empty()) {
+          out.movingScenery.push_back({rule.kind, variant, rule.motion, {p, rotation}, scale,
+                                       Rgba(shade * tint.r, shade * tint.g, shade * tint.b, 1)});
+          ++out.propCount;
+          continue;
+        }
         MeshBuilder& into = far ? far_ : NearChunk(d);
         into.Append(SceneryMesh(rule.kind, variant), Pose(p, rotation, Vec3(scale)), Rgba(shade * tint.r, shade * tint.g, shade * tint.b, 1));
         ++out.propCount;
       }
     }
+  }
+
+  // ---- track features ----
+  void PlaceFeatures(LevelGeometry& out) {
+    const float rw = level_.track.roadWidth;
+    for (const ItemData& item : level_.items) out.items.push_back(OnRoad(item.distanceM, item.shift * rw));
+    for (const CloudData& cloud : level_.clouds) out.clouds.push_back(OnRoad(cloud.distanceM, cloud.shift * rw));
+    for (const DecorationData& d : level_.decorations) {
+      FeaturePlacement place = Beside(d.distanceM, d.side, d.offsetM, 0);
+      place.position.y += d.heightM;
+      out.decorations.push_back(place);
+    }
+    for (const WaterData& w : level_.water) {
+      // The near shore `offset` beyond the road edge; the surface just above
+      // the highest ground it covers, so no field pokes through it.
+      FeaturePlacement place = Beside(w.distanceM, w.side, w.offsetM + w.sizeM.x * 0.5f, 0);
+      // Laid along the track: its x across the road, its z along it, as the size reads.
+      place.rotation = platform::LookRotation(Flat(SurfaceAt(w.distanceM).forward));
+      const Vec3 across = place.rotation * platform::axis::Right, along = place.rotation * platform::axis::Forward;
+      float top = place.position.y;
+      for (float i : {-0.5f, 0.0f, 0.5f})
+        for (float j : {-0.5f, 0.0f, 0.5f}) {
+          Vec3 p = place.position + across * (i * w.sizeM.x) + along * (j * w.sizeM.y);
+          top = std::max(top, ground_.HeightAt({p.x, p.z}));
+        }
+      place.position.y = top + 0.04f;
+      out.water.push_back(place);
+    }
+  }
+
+  // Whether a point lies on one of the level's ponds (or a metre round it).
+  bool InWater(const LevelGeometry& out, Vec3 p) const {
+    for (size_t i = 0; i < out.water.size() && i < level_.water.size(); ++i) {
+      const FeaturePlacement& w = out.water[i];
+      const Vec3 d = p - w.position;
+      const float across = glm::dot(d, w.rotation * platform::axis::Right);
+      const float along = glm::dot(d, w.rotation * platform::axis::Forward);
+      if (std::fabs(across) < level_.water[i].sizeM.x * 0.5f + 1 && std::fabs(along) < level_.water[i].sizeM.y * 0.5f + 1)
+        return true;
+    }
+    return false;
+  }
+
+  // On the road surface, `acrossM` right of the centre line, turned with the track.
+  FeaturePlacement OnRoad(float distance, float acrossM) const {
+    TrackSample s = SurfaceAt(distance);
+    return {s.position + s.rotation * Vec3(acrossM, 0, 0), s.rotation};
+  }
+
+  // `offset` metres beyond the road edge on `side` (negative: over the
+  // road), standing on the ground or the road, level and facing the road.
+  FeaturePlacement Beside(float distance, int side, float offset, float lift) const {
+    TrackSample s = SurfaceAt(distance);
+    const Vec3 right = Flat(s.rotation * platform::axis::Right);
+    Vec3 p = s.position + right * (static_cast<float>(side) * (edge_ + offset));
+    p.y = offset < 0 ? s.position.y : ground_.HeightAt({p.x, p.z});
+    p.y += lift;
+    return {p, platform::LookRotation(-right * static_cast<float>(side))};
   }
 
   const LevelData& level_;

@@ -30,11 +30,36 @@ struct BlockerPlacement {
   platform::Vec3 size{1};      // trigger box: across, up, along the track (metres)
 };
 
+// Where one track feature goes, level space. Items and clouds stand on the
+// road surface at their shift (the heroine's feet pass there); decorations
+// and water on the ground or over the road.
+struct FeaturePlacement {
+  platform::Vec3 position{0};
+  platform::Quat rotation{1, 0, 0, 0};
+};
+
+// A scenery copy with a motion: its own node and renderer with the kind's
+// shared mesh, instead of a part of the merged still scenery.
+struct MovingSceneryPlacement {
+  std::string kind;
+  int variant = 0;
+  std::string motion;  // as in SceneryData
+  FeaturePlacement place;
+  float scale = 1;
+  platform::Rgba tint{1, 1, 1, 1};
+};
+
 struct LevelGeometry {
   std::vector<LevelMeshPiece> road;     // chunks along the track
   std::vector<LevelMeshPiece> ground;   // height field and the far plane
   std::vector<LevelMeshPiece> scenery;  // near chunks along the track, then the far one
   std::vector<BlockerPlacement> blockers;  // one per LevelData::blockers entry, same order
+  std::vector<FeaturePlacement> items;        // one per LevelData::items entry, same order
+  std::vector<FeaturePlacement> clouds;       // ... clouds
+  std::vector<FeaturePlacement> decorations;  // ... decorations
+  std::vector<FeaturePlacement> water;        // ... water (the surface's centre)
+  std::vector<MovingSceneryPlacement> movingScenery;
+  std::shared_ptr<platform::Material> propsMaterial;  // the one material of the scenery meshes
   float trackLengthM = 0;
   int propCount = 0;       // placed scenery copies (after dropping those that would sit on the road)
   int droppedProps = 0;    // ... and the dropped ones

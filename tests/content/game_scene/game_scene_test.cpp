@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "camera/camera_controller.h"
+#include "content/game_scene/boot_game.h"
 #include "content/game_scene/game_scene.h"
 #include "content/level/level_builder.h"
 #include "game/game_manager.h"
@@ -31,63 +32,11 @@
 #include "ui/ui_manager.h"
 
 using namespace content;
+using game_scene_test::AssetsDir;
+using game_scene_test::Game;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string AssetsDir() {
-  const char* root = std::getenv("RUNNER_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/assets";
-}
-
-// One headless game: a fresh in-memory store, pointer input from a script.
-struct Game {
-  platform::HeadlessBackend* backend = nullptr;
-  std::unique_ptr<platform::Engine> engine;
-  DataErrors errors;
-  std::vector<platform::PointerEvent> pending;  // pushed at the next frame
-
-  explicit Game(std::string assets = AssetsDir()) {
-    auto b = std::make_unique<platform::HeadlessBackend>();
-    backend = b.get();
-    backend->SetInputScript([this](uint64_t, platform::Input& input) {
-      for (const auto& e : pending) {
-        if (e.kind == platform::PointerEvent::Kind::Down) input.PushPointerDown(e.position);
-        if (e.kind == platform::PointerEvent::Kind::Move) input.PushPointerMove(e.position);
-        if (e.kind == platform::PointerEvent::Kind::Up) input.PushPointerUp(e.position);
-      }
-      pending.clear();
-    });
-    engine = std::make_unique<platform::Engine>(std::move(b));
-    engine->SetStore(std::make_unique<platform::MemoryStore>());
-    GameSceneOptions options;
-    options.assetsDir = std::move(assets);
-    BuildGameScene(*engine, options, &errors);
-  }
-  ~Game() { engine.reset(); }
-
-  platform::Scene& Scene() { return engine->GetScene(); }
-  game::GameManager* Manager() { return game::GameManager::Current(); }
-  platform::SceneNode* Find(std::string_view name) {
-    return Scene().Roots().empty() ? nullptr : Scene().Roots()[0]->FindDeep(name);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine->Step();
-  }
-  void Tap(platform::Vec2 at) {
-    pending.push_back({platform::PointerEvent::Kind::Down, at});
-    Frames(1);
-    pending.push_back({platform::PointerEvent::Kind::Up, at});
-    Frames(1);
-  }
-  platform::Vec2 ScreenCentreOf(std::string_view name) {
-    platform::SceneNode* node = Find(name);
-    EXPECT_NE(node, nullptr) << name;
-    auto* face = node ? node->Find("Face") : nullptr;
-    auto* rt = face ? platform::RectTransform::Of(*face) : nullptr;
-    return rt ? rt->ScreenPosition() : platform::Vec2(0);
-  }
-};
 
 struct TempAssets {
   fs::path path;

@@ -13,6 +13,11 @@
 
 #include "content/level/level_builder.h"
 #include "content/level/level_geometry.h"
+#include "effects/cloud_mover.h"
+#include "effects/lerp_mover.h"
+#include "effects/project_rotator.h"
+#include "effects/romb_rotator.h"
+#include "effects/water_area.h"
 #include "game/level_settings.h"
 #include "heroine/path_blocker.h"
 #include "platform/log/log.h"
@@ -22,6 +27,8 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/track_spline.h"
 #include "platform/templates/templates.h"
+#include "track/bad_cloud.h"
+#include "track/collectible.h"
 
 using namespace content;
 namespace fs = std::filesystem;
@@ -222,4 +229,136 @@ TEST(LevelBuilder, AMissingListIsReported) {
   LevelCatalogue catalogue = LoadLevelCatalogue(dir.path.string(), "levels", templates, errors);
   EXPECT_TRUE(catalogue.levels.empty());
   EXPECT_NE(errors.Joined().find("levels/levels.json: cannot be opened"), std::string::npos) << errors.Joined();
+}
+
+// ---- track features ----
+
+TEST(LevelBuilder, ShippedLevelsPlaceTheirItemsCloudsDecorationsAndWater) {
+  platform::Templates templates;
+  DataErrors errors;
+  LevelCatalogue catalogue = LoadLevelCatalogue(LevelsDir(), "assets/levels", templates, errors);
+  ASSERT_TRUE(errors.Empty()) << errors.Joined();
+  bool sawWater = false, sawMovingScenery = false;
+  for (size_t i = 0; i < catalogue.levels.size(); ++i) {
+    const LevelData& data = catalogue.levels[i];
+    SCOPED_TRACE(data.name);
+    EXPECT_GE(data.items.size(), 20u);
+    EXPECT_GE(data.clouds.size(), 2u);
+    EXPECT_FALSE(data.decorations.empty());
+    platform::Scene scene;
+    platform::SceneNode* root = catalogue.templates[i]->Instantiate(scene);
+    auto* settings = root->GetComponent<game::LevelSettings>();
+    platform::TrackSpline* track = settings->Track();
+
+    // Every item is a direct child of the host (so a restart revives it),
+    // of its kind and value, on the road at its shift.
+    platform::SceneNode* host = settings->CollectiblesHost();
+    ASSERT_EQ(host->Children().size(), data.items.size());
+    for (size_t k = 0; k < data.items.size(); ++k) {
+      const ItemData& item = data.items[k];
+      auto* c = host->Children()[k]->GetComponent<game::Collectible>();
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(c->_type, item.Type());
+      EXPECT_FLOAT_EQ(c->_value, item.Value());
+      const platform::TrackSample s = track->Sample(track->PercentAtDistance(item.distanceM));
+      const platform::Vec3 expected = s.position + s.up * data.track.pathHeight +
+                                      s.rotation * platform::Vec3(item.shift * data.track.roadWidth, 0, 0);
+      EXPECT_LT(glm::length(host->Children()[k]->Position() - expected), 0.1f) << k;
+    }
+
+    std::vector<game::BadCloud*> clouds;
+    root->GetComponentsInChildren(clouds);
+    ASSERT_EQ(clouds.size(), data.clouds.size());
+    for (size_t k = 0; k < clouds.size(); ++k) {
+      EXPECT_FLOAT_EQ(clouds[k]->_affectValue, data.clouds[k].value);
+      EXPECT_NE(clouds[k]->_rainEmitter.Get(), nullptr);
+    }
+
+    std::vector<game::WaterArea*> water;
+    root->GetComponentsInChildren(water);
+    ASSERT_EQ(water.size(), data.water.size());
+    for (auto* w : water) {
+      EXPECT_TRUE(w->Node().CompareTag("Water"));
+      EXPECT_NE(w->waterProperties.Get(), nullptr);
+    }
+    sawWater = sawWater || !water.empty();
+    std::vector<game::CloudMover*> drifting;
+    root->GetComponentsInChildren(drifting);
+    sawMovingScenery = sawMovingScenery || drifting.size() > data.decorations.size();
+
+    // Hundreds of pick-ups, clouds and movers still draw in a few instanced batches.
+    const int calls = CountDrawCalls(*root);
+    EXPECT_LT(calls, LEVEL_DRAW_CALL_BUDGET);
+    RecordProperty("level_draw_calls_" + std::to_string(i), calls);
+  }
+  EXPECT_TRUE(sawWater) << "one level has water";
+  EXPECT_TRUE(sawMovingScenery) << "scenery with a motion drifts";
+}
+
+TEST(LevelBuilder, ItemsOfAKindShareOneMeshAndMaterial) {
+  DataErrors errors;
+  auto level = ReadLevel(*ParseJsonText(R"({"name": "Stars", "track": {"points": [[0,0,0],[0,0,60],[5,1,120]]},
+      "items": [{"kind": "star", "from": 0.1, "to": 0.9, "every": 2, "lane": "left"},
+                {"kind": "mud", "from": 0.1, "to": 0.9, "every": 5, "lane": "right"}],
+      "clouds": [{"from": 0.2, "to": 0.8, "count": 6}],
+      "scenery": [{"kind": "cloud", "from": 0, "to": 1, "every": 10, "offset": 20, "motion": "drift"}]})",
+                                         "stars.json", errors),
+                          "stars.json", errors);
+  ASSERT_TRUE(level) << errors.Joined();
+  ASSERT_GT(level->items.size(), 60u);
+  platform::Scene scene;
+  platform::SceneNode* root = BuildLevel(scene, nullptr, *level);
+  std::vector<platform::MeshRenderer*> renderers;
+  root->Find("Collectibles")->GetComponentsInChildren(renderers);
+  ASSERT_EQ(renderers.size(), level->items.size());
+  std::set<const platform::Mesh*> meshes;
+  std::set<const platform::Material*> materials;
+  for (auto* r : renderers) {
+    meshes.insert(r->GetMesh().get());
+    materials.insert(r->SharedMaterial().get());
+  }
+  EXPECT_EQ(meshes.size(), 2u);
+  EXPECT_EQ(materials.size(), 2u);
+  // The items, six clouds with their rain and a dozen drifting clouds add
+  // a handful of draws, not one per copy.
+  platform::Scene bare;
+  LevelData plain = *level;
+  plain.items.clear();
+  plain.clouds.clear();
+  plain.scenery.clear();
+  const int without = CountDrawCalls(*BuildLevel(bare, nullptr, plain));
+  EXPECT_LE(CountDrawCalls(*root) - without, 2 + 1 + 6 + 3);
+}
+
+TEST(LevelBuilder, SceneryWithAMotionGetsItsMover) {
+  struct Case {
+    const char* motion;
+    bool (*has)(const platform::SceneNode&);
+  } cases[] = {
+      {"sway", [](const platform::SceneNode& n) { return n.GetComponent<game::ProjectRotator>() != nullptr; }},
+      {"spin", [](const platform::SceneNode& n) { return n.GetComponent<game::RombRotator>() != nullptr; }},
+      {"bob", [](const platform::SceneNode& n) { return n.GetComponent<game::RombRotator>() != nullptr; }},
+      {"pulse", [](const platform::SceneNode& n) { return n.GetComponent<game::RombRotator>() != nullptr; }},
+      {"drift", [](const platform::SceneNode& n) { return n.GetComponent<game::CloudMover>() != nullptr; }},
+      {"shuttle", [](const platform::SceneNode& n) { return n.GetComponent<game::LerpMover>() != nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.motion);
+    DataErrors errors;
+    const std::string text = std::string(R"({"name": "M", "track": {"points": [[0,0,0],[0,0,60],[5,1,120]]},
+        "scenery": [{"kind": "balloon", "at": 0.5, "offset": 12, "motion": ")") + c.motion + R"("},
+                    {"kind": "tree", "at": 0.5, "offset": 6}]})";
+    auto level = ReadLevel(*ParseJsonText(text, "m.json", errors), "m.json", errors);
+    ASSERT_TRUE(level) << errors.Joined();
+    platform::Scene scene;
+    platform::SceneNode* root = BuildLevel(scene, nullptr, *level);
+    platform::SceneNode* decorations = root->Find("Decorations");
+    ASSERT_NE(decorations, nullptr);
+    // The moving balloon is its own node with a renderer; the still tree stays merged.
+    platform::SceneNode* balloon = decorations->Find("balloon 0");
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_NE(balloon->GetComponent<platform::MeshRenderer>(), nullptr);
+    EXPECT_TRUE(c.has(*balloon));
+    EXPECT_EQ(decorations->Find("tree 1"), nullptr);
+  }
 }

@@ -2,6 +2,8 @@
 // that name the file, the JSON path and the problem.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/level/level_data.h"
 
 using namespace content;
@@ -88,4 +90,121 @@ TEST(LevelData, HillsAreScenery) {
                     errors);
   ASSERT_TRUE(level) << errors.Joined();
   EXPECT_EQ(level->scenery[0].kind, "hill");
+}
+
+// ---- items, clouds, decorations, water ----
+
+namespace {
+// A straight 100 m track, so fractions are easy to read as metres.
+std::string WithFeatures(const std::string& features) {
+  return R"({"name": "F", "track": {"points": [[0,0,0],[0,0,50],[0,0,100]]}, )" + features + "}";
+}
+}  // namespace
+
+TEST(LevelData, ReadsItemsInEveryShape) {
+  DataErrors errors;
+  auto level = Read(WithFeatures(R"("items": [
+      {"kind": "star", "at": 0.1, "lane": "left"},
+      {"kind": "gem", "from": 0.2, "to": 0.26, "every": 3, "shift": 0.5},
+      {"kind": "coin", "from": 0.3, "to": 0.34, "count": 5, "arc": [0, 0.6]},
+      {"kind": "mud", "from": 0.4, "to": 0.42, "count": 3, "shift": [-0.6, 0.6]},
+      {"kind": "fruit", "at": 0.5, "lanes": ["left", "right"]},
+      {"at": 0.6, "lanes": {"left": "shoe", "middle": "broken", "right": "cake"}},
+      {"kind": "star", "at": 0.05, "value": 7}])"),
+                    errors);
+  ASSERT_TRUE(level) << errors.Joined();
+  EXPECT_TRUE(errors.Empty()) << errors.Joined();
+  const auto& items = level->items;
+  ASSERT_EQ(items.size(), 1u + 3 + 5 + 3 + 2 + 3 + 1);
+  // In track order: the late-listed star at 0.05 comes first, with its own value.
+  EXPECT_EQ(items[0].kind, ItemKind::Star);
+  EXPECT_FLOAT_EQ(items[0].Value(), 7);
+  EXPECT_NEAR(items[0].distanceM, 5, 0.2f);
+  EXPECT_FLOAT_EQ(items[1].shift, -LANE_SHIFT);
+  EXPECT_FLOAT_EQ(items[1].Value(), DefaultItemValue(ItemKind::Star));
+  // A row every 3 m from 20 m to 26 m at shift 0.5.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(items[2 + i].kind, ItemKind::Gem);
+    EXPECT_NEAR(items[2 + i].distanceM, 20 + 3 * i, 0.3f);
+    EXPECT_FLOAT_EQ(items[2 + i].shift, 0.5f);
+  }
+  // The arc bows from the middle out to 0.6 and back.
+  EXPECT_NEAR(items[5].shift, 0, 1e-5);
+  EXPECT_NEAR(items[7].shift, 0.6f, 1e-5);
+  EXPECT_NEAR(items[9].shift, 0, 1e-5);
+  EXPECT_GT(items[6].shift, 0.3f);
+  // A diagonal line from left to right.
+  EXPECT_FLOAT_EQ(items[10].shift, -0.6f);
+  EXPECT_NEAR(items[11].shift, 0, 1e-5);
+  EXPECT_FLOAT_EQ(items[12].shift, 0.6f);
+  EXPECT_EQ(items[12].Type(), game::CollectibleType::BadThing);
+  // One per lane; "fruit" is an apple, "broken" a broken mirror.
+  EXPECT_EQ(items[13].kind, ItemKind::Apple);
+  EXPECT_EQ(items[14].kind, ItemKind::Apple);
+  EXPECT_EQ(items[13].Type(), game::CollectibleType::Food);
+  std::vector<ItemKind> choice{items[15].kind, items[16].kind, items[17].kind};
+  std::sort(choice.begin(), choice.end());
+  EXPECT_EQ(choice, (std::vector<ItemKind>{ItemKind::Shoe, ItemKind::Cake, ItemKind::BrokenMirror}));
+}
+
+TEST(LevelData, ReadsCloudsDecorationsWaterAndSceneryMotion) {
+  DataErrors errors;
+  auto level = Read(WithFeatures(R"("clouds": [{"at": 0.3, "lane": "middle", "value": 6}, {"from": 0.5, "to": 0.6, "count": 2, "shift": 0.6}],
+      "decorations": [{"kind": "heart", "at": 0.2, "side": "both", "offset": 1},
+                      {"kind": "driftcloud", "at": 0.4, "height": 15, "drift": [0, 0, 1]}],
+      "water": [{"at": 0.7, "side": "left", "offset": 3, "size": [12, 20]}],
+      "scenery": [{"kind": "balloon", "at": 0.5, "offset": 20, "motion": "shuttle"}])"),
+                    errors);
+  ASSERT_TRUE(level) << errors.Joined();
+  ASSERT_EQ(level->clouds.size(), 3u);
+  EXPECT_FLOAT_EQ(level->clouds[0].value, 6);
+  EXPECT_FLOAT_EQ(level->clouds[2].shift, 0.6f);
+  ASSERT_EQ(level->decorations.size(), 3u);  // "both" puts one on each side
+  EXPECT_EQ(level->decorations[0].side, -level->decorations[1].side);
+  EXPECT_EQ(level->decorations[2].kind, DecorKind::DriftCloud);
+  EXPECT_FLOAT_EQ(level->decorations[2].heightM, 15);
+  ASSERT_EQ(level->water.size(), 1u);
+  EXPECT_EQ(level->water[0].side, -1);
+  EXPECT_EQ(level->water[0].sizeM, platform::Vec2(12, 20));
+  EXPECT_EQ(level->scenery[0].motion, "shuttle");
+}
+
+TEST(LevelData, ABrokenFeatureEntryIsSkippedAndTheLevelStillPlays) {
+  struct Case {
+    const char* features;
+    const char* message;
+  } cases[] = {
+      {R"("items": [{"kind": "banana", "at": 0.5}])", "lv.json: items[1].kind: unknown item \"banana\" (expected one of star, shoe"},
+      {R"("items": [{"kind": "star", "at": 0.5, "shift": 3}])", "lv.json: items[1].shift: expected a number from -1 to 1, found 3"},
+      {R"("items": [{"kind": "star", "at": 0.5, "from": 0.2}])", "lv.json: items[1].at: give either \"at\" or \"from\"/\"to\""},
+      {R"("items": [{"kind": "star", "from": 0.2, "to": 0.3}])", "lv.json: items[1]: a row needs \"every\""},
+      {R"("items": [{"kind": "star", "at": 0.5, "lane": "centre"}])", "lv.json: items[1].lane: expected a lane"},
+      {R"("items": [{"at": 0.5, "lanes": {"left": "star", "up": "gem"}}])", "lv.json: items[1].lanes.up: unknown lane"},
+      {R"("items": [{"kind": "star", "at": 0.5, "lane": "left", "arc": [0, 1]}])", "lv.json: items[1]: give one of"},
+      {R"("items": [{"kind": "star", "at": 0.5, "colour": 1}])", "lv.json: items[1].colour: unknown field"},
+      {R"("items": [{"kind": "cake", "at": 0.5, "value": 4}])", "lv.json: items[1].value: expected a number from -1 to 1"},
+      {R"("clouds": [{"at": 0.5, "width": 40}])", "lv.json: clouds[0].width: expected a number from 1 to 6, found 40"},
+      {R"("decorations": [{"kind": "statue", "at": 0.5}])", "lv.json: decorations[0].kind: unknown decoration \"statue\""},
+      {R"("water": [{"at": 0.5, "size": [1, 500]}])", "lv.json: water[0].size: expected [across, along]"},
+  };
+  for (const auto& c : cases) {
+    std::string features = c.features;
+    // Items keep a good neighbour in front, to show it survives.
+    if (features.rfind(R"("items": [)", 0) == 0) features.insert(10, R"({"kind": "gem", "at": 0.1}, )");
+    DataErrors errors;
+    auto level = Read(WithFeatures(features), errors);
+    ASSERT_TRUE(level) << features << "\n" << errors.Joined();
+    EXPECT_NE(errors.Joined().find(c.message), std::string::npos) << "got: " << errors.Joined();
+    EXPECT_NE(errors.Joined().find("the entry is skipped"), std::string::npos) << errors.Joined();
+    if (features.rfind(R"("items": [)", 0) == 0) {
+      ASSERT_EQ(level->items.size(), 1u) << features;
+      EXPECT_EQ(level->items[0].kind, ItemKind::Gem);
+    }
+    EXPECT_TRUE(level->clouds.empty() && level->decorations.empty() && level->water.empty()) << features;
+  }
+  // A bad motion is scenery, which the level cannot do without.
+  DataErrors errors;
+  EXPECT_FALSE(Read(WithFeatures(R"("scenery": [{"kind": "tree", "at": 0.5, "motion": "dance"}])"), errors));
+  EXPECT_NE(errors.Joined().find("lv.json: scenery[0].motion: unknown value \"dance\""), std::string::npos)
+      << errors.Joined();
 }
