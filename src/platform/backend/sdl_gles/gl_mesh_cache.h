@@ -10,11 +10,16 @@
 // disabled so the shader reads the constant white the pass sets). Indices
 // are 16-bit when the mesh has at most 65536 vertices, else 32-bit (core in
 // ES 3.0). Locations 4 and up are left for the pass's per-instance data.
+//
+// Levels of detail (MeshLod): a mesh of a few hundred triangles or more gets
+// coarser levels on its first upload, in the same buffers; a mesh that
+// changes after that (streamed, deforming) keeps only its full level.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/sdl_gles/gl_objects.h"
@@ -22,6 +27,13 @@
 namespace platform {
 
 class Mesh;
+
+// A coarser level of an uploaded mesh: its submeshes' ranges in the same
+// index buffer (the level's vertices follow the mesh's own).
+struct GpuMeshLod {
+  float cellM = 0;  // largest error, in the mesh's units
+  std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // index start, count
+};
 
 struct GpuMesh {
   gl::GlVertexArray vao;
@@ -31,6 +43,7 @@ struct GpuMesh {
   uint32_t indexBytes = 2;
   bool hasColours = false;
   uint32_t vertexCount = 0;
+  std::vector<GpuMeshLod> lods;  // finest first; empty for small or changing meshes
 };
 
 class GlMeshCache {
@@ -52,9 +65,10 @@ class GlMeshCache {
   struct Entry {
     std::weak_ptr<const Mesh> source;
     uint64_t version = 0;
+    int uploads = 0;
     GpuMesh gpu;
   };
-  void Upload(const Mesh& mesh, GpuMesh& gpu);
+  void Upload(const Mesh& mesh, GpuMesh& gpu, bool withLods);
 
   std::unordered_map<const Mesh*, Entry> entries_;
   std::vector<uint8_t> scratch_;  // interleaving buffer, reused

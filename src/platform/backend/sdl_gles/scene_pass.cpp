@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <variant>
+
+#include <SDL.h>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -177,7 +180,7 @@ float Determinant3(const Mat4& m) { return glm::determinant(glm::mat3(m)); }
 
 // ---- lifetime ----
 
-ScenePass::ScenePass(SdlGlesBackend& backend) : backend_(backend) {
+ScenePass::ScenePass(SdlGlesBackend& backend) : backend_(backend), worldUi_(backend) {
   namespace ss = scene_shaders;
   const std::string litVertex = ss::LitVertex();
   bool ok = programs_[kLit].Build("scene lit", litVertex, ss::LitFragment());
@@ -222,6 +225,7 @@ void ScenePass::Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats)
   RenderWorld& world = scene.System<RenderWorld>();
   cameras_.clear();
   world.CollectCameras(cameras_);
+  worldUi_.BeginFrame();
   for (Camera* camera : cameras_) DrawCamera(scene, world, *camera, widthPx, heightPx, stats);
   meshes_.Collect();
   backend_.Textures().Collect();
@@ -236,13 +240,27 @@ void ScenePass::Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats)
   glActiveTexture(GL_TEXTURE0);
 }
 
+void ScenePass::EndStep(Step step) {
+  if (!settings_.timeSteps) return;
+  glFinish();
+  const uint64_t now = SDL_GetPerformanceCounter();
+  if (stepStartTicks_ != 0)
+    passStats_.stepMs[step] +=
+        1000.0 * static_cast<double>(now - stepStartTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  stepStartTicks_ = now;
+}
+
 void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int widthPx, int heightPx,
                            FrameStats& stats) {
   ++passStats_.cameras;
+  stepStartTicks_ = 0;
+  EndStep(kStepCollect);  // starts the clock
   const float aspect = static_cast<float>(widthPx) / static_cast<float>(std::max(heightPx, 1));
   const Environment& env = scene.System<Environment>();
   const Vec3 cameraPosition = camera.Node().Position();
   frame_.viewProjection = camera.Projection(aspect) * camera.View();
+  frame_.metresPerPxAt1M = 2.0f * std::tan(glm::radians(std::clamp(camera.fieldOfViewDeg, 1.0f, 179.0f)) * 0.5f) /
+                           static_cast<float>(std::max(heightPx, 1));
   frame_.cameraPosition = cameraPosition;
   frame_.env = &env;
   frame_.time = static_cast<float>(std::fmod(scene.GetTime().time, 3600.0));
@@ -308,7 +326,9 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
   });
   if (!instances_.empty()) instanceBuffer_.Stream(instances_.data(), instances_.size() * sizeof(Instance));
 
+  EndStep(kStepCollect);
   if (frame_.shadowsOn && !casterBatches_.empty()) DrawShadowMap(stats);
+  EndStep(kStepShadow);
 
   // Into the frame, as the camera clears.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -335,14 +355,21 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
   glActiveTexture(GL_TEXTURE0 + kUnitShadow);
   glBindTexture(GL_TEXTURE_2D, shadowMap_.Texture());
   DrawBatches(opaqueBatches_, stats);
+  EndStep(kStepOpaque);
   if (camera.clear == Camera::ClearMode::Sky) {
     DrawSky(env, frame_.viewProjection, stats);
     state_ = {};
     currentProgram_ = -1;
   }
+  EndStep(kStepSky);
   DrawBatches(transparentBatches_, stats);
   glActiveTexture(GL_TEXTURE0 + kUnitShadow);
   glBindTexture(GL_TEXTURE_2D, 0);
+  EndStep(kStepTransparent);
+  passStats_.worldUiItems += worldUi_.Draw(scene, camera, frame_.viewProjection, widthPx, heightPx, stats);
+  EndStep(kStepWorldUi);
+  state_ = {};
+  currentProgram_ = -1;
   passStats_.opaqueBatches += static_cast<int>(opaqueBatches_.size());
   for (const Batch& b : transparentBatches_)
     if (!b.first->emitter) ++passStats_.transparentBatches;
@@ -351,11 +378,22 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
 void ScenePass::CollectRenderers(RenderWorld& world, const Camera& camera, Vec3 cameraPosition) {
   renderers_.clear();
   const Frustum view = Frustum::FromViewProjection(frame_.viewProjection);
+  // Wholly past the fog's end, a thing is drawn in the fog's colour, which
+  // is the sky's own when the fog's horizon is the sky's and the sky fills
+  // the gaps: such things cannot be seen and are not drawn (a level's far
+  // props and scenery cost as much to draw as near ones).
+  const Environment& env = *frame_.env;
+  const bool fogHides = env.fogEnabled && camera.clear == Camera::ClearMode::Sky && env.fogEndM > env.fogStartM &&
+                        env.fogColour.r == env.skyHorizon.r && env.fogColour.g == env.skyHorizon.g &&
+                        env.fogColour.b == env.skyHorizon.b;
+  const float fogEnd2 = env.fogEndM * env.fogEndM;
   for (const MeshRenderer* r : world.Renderers()) {
     if (!r->IsDrawable() || !camera.DrawsLayer(r->Layer())) continue;
     const Mat4 model = r->Node().LocalToWorld();
     const Bounds bounds = TransformBounds(r->GetMesh()->LocalBounds(), model);
-    const bool visible = view.Intersects(bounds);
+    bool visible = view.Intersects(bounds);
+    const Vec3 toNearest = glm::clamp(cameraPosition, bounds.min, bounds.max) - cameraPosition;
+    if (visible && fogHides) visible = glm::dot(toNearest, toNearest) <= fogEnd2;
     const bool caster = frame_.shadowsOn && r->castShadows && shadowMap_.LightFrustum().Intersects(bounds) &&
                         glm::length(bounds.Center() - cameraPosition) < settings_.shadowDistanceM * 2.0f;
     if (visible)
@@ -366,6 +404,10 @@ void ScenePass::CollectRenderers(RenderWorld& world, const Camera& camera, Vec3 
     renderers_.push_back({r, model, bounds.Center(), Determinant3(model) < 0.0f,
                           BlockIsPerInstance(r->PropertyBlock()), visible});
     renderers_.back().caster = caster;
+    // The level's cell is in the mesh's units; the model's largest scale
+    // makes it metres.
+    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    renderers_.back().lodCell = scale > 0 ? settings_.lodPixels * glm::length(toNearest) * frame_.metresPerPxAt1M / scale : 0.0f;
   }
 }
 
@@ -384,16 +426,23 @@ void ScenePass::BuildItems(Vec3 cameraPosition) {
     const MaterialPropertyBlock* block = r.PropertyBlock().Empty() ? nullptr : &r.PropertyBlock();
     const float distance = glm::length(f.centre - cameraPosition);
     const size_t slots = std::min(submeshes.size(), materials.size());
+    const GpuMeshLod* lod = nullptr;
+    for (const GpuMeshLod& l : gpu->lods) {
+      if (l.cellM > f.lodCell) break;
+      lod = &l;
+    }
     for (size_t i = 0; i < slots; ++i) {
       const Material* m = materials[i].get();
-      if (!m || submeshes[i].indexCount == 0) continue;
+      uint32_t indexStart = submeshes[i].indexStart, indexCount = submeshes[i].indexCount;
+      if (lod && i < lod->submeshes.size()) std::tie(indexStart, indexCount) = lod->submeshes[i];
+      if (!m || indexCount == 0) continue;
       Item it;
       it.order = static_cast<uint32_t>(opaque_.size() + transparent_.size() + casters_.size());
       it.frame = &f;
       it.material = m;
       it.mesh = gpu;
-      it.indexStart = submeshes[i].indexStart;
-      it.indexCount = submeshes[i].indexCount;
+      it.indexStart = indexStart;
+      it.indexCount = indexCount;
       it.program = static_cast<Program>(ProgramIndexFor(*m));
       it.queue = m->renderQueue;
       it.sortingOrder = r.sortingOrder;
@@ -615,7 +664,7 @@ void ScenePass::SetFrameUniforms(gl::GlProgram& p) {
   p.SetVec3("uRimColour", rgb(env.rimColour));
   p.SetVec4("uShadow", Vec4(std::clamp(env.shadowStrength, 0.0f, 1.0f), frame_.shadowsOn ? 1.0f : 0.0f,
                             1.0f / static_cast<float>(std::max(shadowMap_.SizePx(), 1)), shadowMap_.DistanceM()));
-  p.SetFloat("uShadowNormalBias", shadowMap_.TexelWorldSize() * 1.5f);
+  p.SetFloat("uShadowTexelM", shadowMap_.TexelWorldSize());
   p.SetFloat("uTime", frame_.time);
 }
 

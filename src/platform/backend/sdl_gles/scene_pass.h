@@ -2,7 +2,8 @@
 // first, it clears as the camera asks (the Environment's sky gradient, a
 // colour, or depth only), renders the sun's shadow map over the camera's
 // view area, then draws opaque renderers, then transparent renderers and
-// particles back to front.
+// particles back to front, then the world-space UI canvases it sees
+// (WorldUiDraw: depth-tested against the scene, before the screen UI).
 //
 // Batching: every mesh draw is instanced. Renderers that share mesh,
 // submesh, material and mirroring, and whose property blocks only carry
@@ -11,7 +12,19 @@
 // of decorations within the draw-call budget. Opaque batches are sorted by
 // program, material and mesh to cut state changes, instances front to back
 // inside a batch; transparent draws keep strict back-to-front order and only
-// merge neighbours.
+// merge neighbours. Renderers wholly past the fog's end are skipped when the
+// fog there is exactly the sky (fog colour = sky horizon, the camera clears
+// to the sky): they would draw in the sky's colour.
+//
+// Detail: a renderer whose mesh has coarser levels (GlMeshCache, MeshLod)
+// draws, and casts, the coarsest one whose largest error is at most
+// Settings::lodPixels where its bounds come nearest the camera.
+//
+// Shadows: the map holds the sides of casters turned away from the sun; the
+// lookup moves out along the surface normal (more where the sun grazes)
+// and a little towards the sun by the slope, so lit surfaces of figures
+// built of overlapping shapes do not shadow themselves, while the ground,
+// facing the sun, moves by half a texel and contact shadows stay attached.
 //
 // Material names the shaders read besides the well-known ones in
 // material_properties.h (block first, then material; unknown names are
@@ -46,6 +59,7 @@
 #include "platform/backend/sdl_gles/gl_program.h"
 #include "platform/backend/sdl_gles/particle_draw.h"
 #include "platform/backend/sdl_gles/shadow_map.h"
+#include "platform/backend/sdl_gles/world_ui_draw.h"
 #include "platform/math/math.h"
 
 namespace platform {
@@ -67,18 +81,29 @@ class ScenePass : public GlPass {
     bool shadows = true;
     int shadowMapSizePx = 1024;
     float shadowDistanceM = 32.0f;  // from the camera; shadows fade out before it
+    // Waits for the GPU after each step and records its time in PassStats
+    // (benchmarks and read-outs; it stalls the pipeline, so off in play).
+    bool timeSteps = false;
+    // Coarser levels of a mesh (GlMeshCache) are drawn where their largest
+    // error is at most this many pixels; 0 draws every mesh in full.
+    float lodPixels = 0.75f;
   };
+
+  // Steps of a camera's drawing, for PassStats::stepMs.
+  enum Step : uint8_t { kStepCollect, kStepShadow, kStepOpaque, kStepSky, kStepTransparent, kStepWorldUi, kStepCount };
 
   // What the last frame drew, summed over cameras (for tests and read-outs).
   struct PassStats {
     int cameras = 0;
-    int visibleRenderers = 0;  // passed layer and frustum tests
-    int culledRenderers = 0;   // drawable but outside the frustum
+    int visibleRenderers = 0;  // passed layer and frustum tests, not hidden by fog
+    int culledRenderers = 0;   // drawable but outside the frustum or wholly past the fog's end
     int opaqueBatches = 0;
     int transparentBatches = 0;
     int shadowBatches = 0;
     int particleDraws = 0;
     int instances = 0;  // renderer submeshes drawn, shadow map excluded
+    int worldUiItems = 0;  // images and texts of world-space canvases
+    std::array<double, kStepCount> stepMs{};  // with Settings::timeSteps, summed over cameras
   };
 
   explicit ScenePass(SdlGlesBackend& backend);
@@ -115,6 +140,7 @@ class ScenePass : public GlPass {
     bool blockIsPerInstance;  // the block only holds values carried per instance
     bool visible;
     bool caster = false;
+    float lodCell = 0;  // coarsest level cell allowed, in the mesh's units
   };
 
   // One submesh of one renderer, or a particle emitter (transparent list).
@@ -153,6 +179,9 @@ class ScenePass : public GlPass {
   void DrawBatch(const Batch& batch, FrameStats& stats);
   void DrawParticles(const Item& item, FrameStats& stats);
 
+  // Ends the step begun at the last call (timeSteps only).
+  void EndStep(Step step);
+
   // ---- state ----
   gl::GlProgram& Use(Program program);
   void SetFrameUniforms(gl::GlProgram& p);
@@ -179,6 +208,7 @@ class ScenePass : public GlPass {
   GlMeshCache meshes_;
   ShadowMap shadowMap_;
   ParticleDraw particles_;
+  WorldUiDraw worldUi_;
   gl::GlBuffer instanceBuffer_{GL_ARRAY_BUFFER};
 
   // Per camera, reused (no allocation once warm).
@@ -189,6 +219,7 @@ class ScenePass : public GlPass {
     Vec3 toLight{0, 1, 0};
     Vec3 sunColour{0.0f};
     bool shadowsOn = false;
+    float metresPerPxAt1M = 0;  // frame height of the view at 1 m, per pixel
     float time = 0;
     const Environment* env = nullptr;
   } frame_;
@@ -196,6 +227,7 @@ class ScenePass : public GlPass {
     int blend = -1, cull = -1, depthWrite = -1, mirrored = -1;
   } state_;
   int currentProgram_ = -1;
+  uint64_t stepStartTicks_ = 0;
   std::vector<Camera*> cameras_;
   std::vector<RendererFrame> renderers_;
   std::vector<Item> opaque_, transparent_, casters_;

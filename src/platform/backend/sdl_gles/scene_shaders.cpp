@@ -93,7 +93,8 @@ std::string LitVertex() {
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec4 uMainTexST;
-uniform float uShadowNormalBias;  // m along the normal before the shadow lookup
+uniform float uShadowTexelM;  // m of world per shadow-map texel
+uniform vec3 uToLight;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -110,7 +111,19 @@ void main() {
   vUv = aUv * uMainTexST.xy + uMainTexST.zw;
   vColour = aColour * aTint;
   vParams = aParams.yzw;
-  vShadowPos = (uLightViewProjection * vec4(world + n * uShadowNormalBias, 1.0)).xyz * 0.5 + 0.5;
+  // Where the shadow is looked up. The map holds the sides turned away from
+  // the sun; a lit surface is compared against whatever else lies within a
+  // texel or two of it (the next primitive of a figure, its own far side
+  // at a grazing angle). Moving the lookup out along the normal, more the
+  // more the sun grazes the surface (a texel there spans the most depth),
+  // and a little towards the sun in proportion to the slope, keeps a
+  // surface from shadowing itself; a surface facing the sun (the ground)
+  // moves by half a texel only, so contact shadows stay attached.
+  float ndl = dot(n, uToLight);
+  float sinLight = sqrt(clamp(1.0 - ndl * ndl, 0.0, 1.0));
+  float slope = min(sinLight / max(abs(ndl), 0.05), 2.0);
+  vec3 lookup = world + n * (uShadowTexelM * (0.5 + 1.5 * sinLight)) + uToLight * (uShadowTexelM * 0.5 * slope);
+  vShadowPos = (uLightViewProjection * vec4(lookup, 1.0)).xyz * 0.5 + 0.5;
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )"});

@@ -16,14 +16,14 @@ constexpr float kModeFlat = 0, kModeImage = 1, kModeText = 2;
 constexpr float kAaFringePx = 1.0f;  // shapes are drawn this much larger so their edge can fade out
 
 const char* kVertexShader = R"(#version 300 es
-layout(location = 0) in vec2 aPosition;
+layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
 layout(location = 3) in vec4 aColour;
 layout(location = 4) in vec4 aColour2;
 layout(location = 5) in vec4 aShape;
 layout(location = 6) in vec2 aClipMode;
-uniform vec2 uScreenPx;
+uniform mat4 uTransform;  // px (or world units) to clip space
 out vec2 vUv;
 out vec2 vLocal;
 out vec4 vColour;
@@ -31,7 +31,7 @@ out vec4 vColour2;
 flat out vec4 vShape;
 flat out vec2 vClipMode;
 void main() {
-  gl_Position = vec4(aPosition / uScreenPx * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = uTransform * vec4(aPosition, 1.0);
   vUv = aUv;
   vLocal = aLocal;
   vColour = vec4(aColour.rgb * aColour.a, aColour.a);
@@ -98,7 +98,19 @@ void Pack(uint8_t (&out)[4], const Rgba& c) {
 }
 
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const UiFrame& f) { return Finite(f.origin) && Finite(f.axisX) && Finite(f.axisY); }
+
+// Pixels to clip space, z dropped: (0, 0) is the bottom-left corner.
+Mat4 PixelTransform(int widthPx, int heightPx) {
+  Mat4 m(1.0f);
+  m[0][0] = 2.0f / static_cast<float>(widthPx);
+  m[1][1] = 2.0f / static_cast<float>(heightPx);
+  m[2][2] = 0.0f;
+  m[3][0] = -1.0f;
+  m[3][1] = -1.0f;
+  return m;
+}
 
 UiFrame FrameOf(const PixelRect& r) { return UiFrame::At({r.x, r.y}); }
 
@@ -106,13 +118,13 @@ UiFrame FrameOf(const PixelRect& r) { return UiFrame::At({r.x, r.y}); }
 
 // ---- UiFrame ----
 
-float UiFrame::UnitScale() const { return std::sqrt(axisX.x * axisX.x + axisX.y * axisX.y); }
+float UiFrame::UnitScale() const { return glm::length(axisX); }
 
 UiFrame UiFrame::FromCorners(const std::array<Vec3, 4>& corners, Vec2 localSize) {
   UiFrame f;
-  f.origin = {corners[0].x, corners[0].y};
-  f.axisX = localSize.x != 0 ? Vec2(corners[3] - corners[0]) / localSize.x : Vec2(0, 0);
-  f.axisY = localSize.y != 0 ? Vec2(corners[1] - corners[0]) / localSize.y : Vec2(0, 0);
+  f.origin = corners[0];
+  f.axisX = localSize.x != 0 ? (corners[3] - corners[0]) / localSize.x : Vec3(0.0f);
+  f.axisY = localSize.y != 0 ? (corners[1] - corners[0]) / localSize.y : Vec3(0.0f);
   return f;
 }
 
@@ -133,7 +145,7 @@ bool UiBatcher::Init() {
   vertexBuffer_.Stream(nullptr, 0);
   constexpr int stride = sizeof(Vertex);
   using gl::GlVertexArray;
-  GlVertexArray::Attribute(0, 2, GL_FLOAT, false, stride, offsetof(Vertex, x));
+  GlVertexArray::Attribute(0, 3, GL_FLOAT, false, stride, offsetof(Vertex, x));
   GlVertexArray::Attribute(1, 2, GL_FLOAT, false, stride, offsetof(Vertex, u));
   GlVertexArray::Attribute(2, 2, GL_FLOAT, false, stride, offsetof(Vertex, localX));
   GlVertexArray::Attribute(3, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(Vertex, colour));
@@ -171,9 +183,32 @@ void UiBatcher::EnsureIndices(size_t quads) {
 void UiBatcher::Begin(int widthPx, int heightPx) {
   width_ = widthPx;
   height_ = heightPx;
+  world_ = false;
+  transform_ = PixelTransform(std::max(widthPx, 1), std::max(heightPx, 1));
   vertices_.clear();
   batches_.clear();
   scissor_ = false;
+}
+
+void UiBatcher::BeginWorld(int widthPx, int heightPx, const Mat4& viewProjection) {
+  Begin(widthPx, heightPx);
+  world_ = true;
+  transform_ = viewProjection;
+}
+
+Vec2 UiBatcher::PixelsPerUnit(const UiFrame& frame, Vec2 at) const {
+  if (!world_) return {glm::length(frame.axisX), glm::length(frame.axisY)};
+  // The derivative of the projection at the point, along each axis:
+  // d(xy / w) = (d xy * w - xy * d w) / w^2, then NDC to px.
+  const Vec4 c = transform_ * Vec4(frame.Map(at), 1.0f);
+  if (!(c.w > 1e-5f)) return {0, 0};
+  const Vec2 halfPx(0.5f * static_cast<float>(width_), 0.5f * static_cast<float>(height_));
+  auto along = [&](Vec3 axis) {
+    const Vec4 d = transform_ * Vec4(axis, 0.0f);
+    const Vec2 ndc = (Vec2(d) * c.w - Vec2(c) * d.w) / (c.w * c.w);
+    return glm::length(ndc * halfPx);
+  };
+  return {along(frame.axisX), along(frame.axisY)};
 }
 
 UiBatcher::Batch& UiBatcher::CurrentBatch() {
@@ -200,6 +235,7 @@ void UiBatcher::NeedImage(GLuint texture) {
 }
 
 void UiBatcher::SetScissor(const PixelRect& rect) {
+  if (world_) return;  // a screen rectangle means nothing to a quad in 3D
   int x0 = static_cast<int>(std::floor(rect.x)), y0 = static_cast<int>(std::floor(rect.y));
   int x1 = static_cast<int>(std::ceil(rect.x + rect.width)), y1 = static_cast<int>(std::ceil(rect.y + rect.height));
   int wanted[4] = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
@@ -219,9 +255,11 @@ void UiBatcher::AddShape(const UiFrame& frame, Vec2 size, const RectStyle& style
   if (!Finite(frame) || !Finite(size) || !(size.x > 0) || !(size.y > 0)) return;
   const float fill = std::isfinite(style.fillAmount) ? std::clamp(style.fillAmount, 0.0f, 1.0f) : 1.0f;
   if (fill <= 0) return;
-  const float scaleX = glm::length(frame.axisX), scaleY = glm::length(frame.axisY);
-  if (!(scaleX > 0) || !(scaleY > 0)) return;  // squashed to a line: nothing to see
   const Vec2 half = size * 0.5f;
+  const Vec2 pxPerUnit = PixelsPerUnit(frame, half);
+  const float scaleX = pxPerUnit.x, scaleY = pxPerUnit.y;
+  // Squashed to a line, or behind the eye: nothing to see.
+  if (!(scaleX > 0) || !(scaleY > 0) || !std::isfinite(scaleX) || !std::isfinite(scaleY)) return;
   const float shortHalf = std::min(half.x, half.y);
   const float radius = std::isfinite(style.cornerRadius) ? std::clamp(style.cornerRadius, 0.0f, shortHalf) : 0.0f;
   const float border = std::isfinite(style.border) ? std::clamp(style.border, 0.0f, shortHalf) : 0.0f;
@@ -237,8 +275,8 @@ void UiBatcher::AddShape(const UiFrame& frame, Vec2 size, const RectStyle& style
   base.mode = mode;
   auto corner = [&](float lx, float ly) {
     Vertex v = base;
-    Vec2 p = frame.Map({lx, ly});
-    v.x = p.x, v.y = p.y;
+    Vec3 p = frame.Map({lx, ly});
+    v.x = p.x, v.y = p.y, v.z = p.z;
     v.localX = lx - half.x, v.localY = ly - half.y;
     v.u = uv.u0 + lx / size.x * (uv.u1 - uv.u0);
     v.v = uv.v0 + ly / size.y * (uv.v1 - uv.v0);
@@ -293,8 +331,9 @@ void UiBatcher::AddGlyphQuads(const UiFrame& frame, float localScale, float pxPe
     const float corners[4][4] = {{x0, y0, g.u0, g.v0}, {x1, y0, g.u1, g.v0}, {x1, y1, g.u1, g.v1}, {x0, y1, g.u0, g.v1}};
     for (const auto& c : corners) {
       Vertex v = base;
-      Vec2 px = frame.Map({c[0], c[1]}) + p.snapPx;
-      v.x = px.x, v.y = px.y, v.u = c[2], v.v = c[3];
+      const Vec3 at = frame.Map({c[0], c[1]});
+      v.x = at.x + p.snapPx.x, v.y = at.y + p.snapPx.y, v.z = at.z;
+      v.u = c[2], v.v = c[3];
       vertices_.push_back(v);
     }
   }
@@ -304,15 +343,16 @@ void UiBatcher::AddTextAligned(const UiFrame& frame, Vec2 localOrigin, std::stri
                                float alignFraction) {
   if (font_ == nullptr || fontTexture_ == nullptr || utf8.empty()) return;
   if (!Finite(frame) || !Finite(localOrigin) || !std::isfinite(style.size) || !(style.size > 0)) return;
-  const float unitScale = frame.UnitScale();
-  if (!(unitScale > 0)) return;
+  // Measured at the line start: text is small against its distance.
+  const float unitScale = PixelsPerUnit(frame, localOrigin).x;
+  if (!(unitScale > 0) || !std::isfinite(unitScale)) return;
   CurrentBatch();
   const float localScale = FontAtlas::ScaleFor(style.size);  // local units per bake px
   const float pxPerBakePx = localScale * unitScale;
   const float lineStep = font_->LineMetrics(style.face, style.size).LineHeight() * style.lineSpacing;
-  // Only an unrotated frame has whole pixels to snap to; snapping the line
-  // start keeps small text from blurring across pixel boundaries.
-  const bool snap = frame.AxisAligned();
+  // Only an unrotated screen frame has whole pixels to snap to; snapping the
+  // line start keeps small text from blurring across pixel boundaries.
+  const bool snap = !world_ && frame.AxisAligned();
   placed_.clear();
   float baseline = localOrigin.y;
   size_t start = 0;
@@ -323,7 +363,7 @@ void UiBatcher::AddTextAligned(const UiFrame& frame, Vec2 localOrigin, std::stri
     float left = localOrigin.x - width * alignFraction;
     Vec2 snapPx{0, 0};
     if (snap) {
-      Vec2 p = frame.Map({left, baseline});
+      const Vec2 p(frame.Map({left, baseline}));
       snapPx = Vec2(std::round(p.x), std::round(p.y)) - p;
     }
     font_->LayoutLine(style.face, line, style.size, [&](const Glyph& g, float pen) {
@@ -383,13 +423,18 @@ void UiBatcher::End(FrameStats& stats) {
   vertexBuffer_.Stream(vertices_.data(), vertices_.size() * sizeof(Vertex));
 
   program_.Use();
-  program_.SetVec2("uScreenPx", {static_cast<float>(width_), static_cast<float>(height_)});
+  program_.SetMat4("uTransform", transform_);
   if (fontTexture_ != nullptr && fontTexture_->Valid())
     fontTexture_->Bind(0);
   else
     white_.Bind(0);
 
-  glDisable(GL_DEPTH_TEST);
+  if (world_) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
@@ -413,6 +458,7 @@ void UiBatcher::End(FrameStats& stats) {
 
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glActiveTexture(GL_TEXTURE0);
   gl::GlVertexArray::Unbind();

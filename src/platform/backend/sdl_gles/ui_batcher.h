@@ -12,6 +12,14 @@
 // offsets are then in the element's local units, and edges are smoothed over
 // one screen pixel whatever the scale.
 //
+// World frames (BeginWorld): the same quads placed in 3D and drawn through a
+// camera's view-projection, depth-tested against what is already in the
+// depth buffer but never writing it, so the elements of one canvas layer in
+// the order added. Frames are then in world units; the screen size of a
+// local unit (edge smoothing, glyph raster scale) is taken where each
+// element's centre projects, which holds across an element as long as it is
+// small against its distance from the eye.
+//
 // Alpha: colours are given with straight alpha (as a designer picks them);
 // the shader premultiplies and the pass blends premultiplied (ONE,
 // ONE_MINUS_SRC_ALPHA), which keeps the edges of translucent shapes and of
@@ -39,19 +47,20 @@ struct PixelRect {
   float width = 0, height = 0;  // px
 };
 
-// Maps an element's local units to screen px: origin + axisX * u + axisY * v.
+// Maps an element's local units to screen px (z 0) or, in a world frame, to
+// world positions: origin + axisX * u + axisY * v.
 struct UiFrame {
-  Vec2 origin{0, 0};  // px of local (0, 0)
-  Vec2 axisX{1, 0};   // px per local unit along local x
-  Vec2 axisY{0, 1};   // px per local unit along local y
+  Vec3 origin{0, 0, 0};  // px of local (0, 0); world units in a world frame
+  Vec3 axisX{1, 0, 0};   // per local unit along local x
+  Vec3 axisY{0, 1, 0};   // per local unit along local y
 
-  Vec2 Map(Vec2 local) const { return origin + axisX * local.x + axisY * local.y; }
-  float UnitScale() const;  // px per local unit along x
-  bool AxisAligned() const { return axisX.y == 0 && axisY.x == 0; }
+  Vec3 Map(Vec2 local) const { return origin + axisX * local.x + axisY * local.y; }
+  float UnitScale() const;  // length of axisX: px per local unit on the screen
+  bool AxisAligned() const { return axisX.y == 0 && axisY.x == 0 && axisX.z == 0 && axisY.z == 0; }
   // The frame whose local rect [0, size] has these corners (bottom-left,
-  // top-left, top-right, bottom-right; z ignored).
+  // top-left, top-right, bottom-right; z kept, 0 for screen items).
   static UiFrame FromCorners(const std::array<Vec3, 4>& corners, Vec2 localSize);
-  static UiFrame At(Vec2 originPx) { return UiFrame{originPx, {1, 0}, {0, 1}}; }
+  static UiFrame At(Vec2 originPx) { return UiFrame{Vec3(originPx, 0.0f), {1, 0, 0}, {0, 1, 0}}; }
 };
 
 struct UvRect {
@@ -97,8 +106,16 @@ class UiBatcher {
   void SetFont(const FontAtlas* atlas, const gl::GlTexture* atlasTexture);
   const FontAtlas* Font() const { return font_; }
 
-  // ---- shapes and images ----
+  // ---- frames ----
+  // A screen frame: everything added is in px and drawn over the frame.
   void Begin(int widthPx, int heightPx);
+  // A world frame: everything added is placed by world frames and drawn
+  // through `viewProjection` into a drawable of widthPx x heightPx, behind
+  // whatever the depth buffer holds nearer. No scissor in world frames.
+  void BeginWorld(int widthPx, int heightPx, const Mat4& viewProjection);
+  bool InWorld() const { return world_; }
+
+  // ---- shapes and images ----
   void AddRect(const PixelRect& rect, const RectStyle& style);
   void AddRect(const UiFrame& frame, Vec2 localSize, const RectStyle& style);
   // `image` is a GL texture name that must stay alive until End();
@@ -131,7 +148,7 @@ class UiBatcher {
 
  private:
   struct Vertex {
-    float x, y;            // px
+    float x, y, z;         // px (z 0), or world units in a world frame
     float u, v;            // texture coordinates (images, glyphs)
     float localX, localY;  // local units from the rectangle's centre (shapes)
     uint8_t colour[4];     // straight alpha
@@ -152,6 +169,9 @@ class UiBatcher {
     Vec2 snapPx;  // screen shift that puts the line start on a whole pixel
   };
 
+  // Screen px per local unit along the frame's x and y where local point
+  // `at` lands; 0 when it is behind the eye (nothing to draw).
+  Vec2 PixelsPerUnit(const UiFrame& frame, Vec2 at) const;
   void AddShape(const UiFrame& frame, Vec2 size, const RectStyle& style, float mode, const UvRect& uv);
   void AddTextAligned(const UiFrame& frame, Vec2 localOrigin, std::string_view utf8, const TextStyle& style,
                       float alignFraction);
@@ -170,6 +190,8 @@ class UiBatcher {
   const FontAtlas* font_ = nullptr;
   const gl::GlTexture* fontTexture_ = nullptr;
   int width_ = 0, height_ = 0;  // px of the frame being built
+  bool world_ = false;
+  Mat4 transform_{1.0f};  // positions to clip space
   bool scissor_ = false;
   int scissorRect_[4] = {0, 0, 0, 0};
   std::vector<Vertex> vertices_;

@@ -22,10 +22,11 @@ int FaceForText(const FontAtlas& fonts, std::string_view font, bool bold) {
 }
 
 int AppendUiDrawList(std::span<const UiDrawItem> items, UiBatcher& batcher, const FontAtlas& fonts,
-                     const UiTextureLookup& textures) {
+                     const UiTextureLookup& textures, UiItemSpace space) {
+  const bool world = space == UiItemSpace::World;
   int drawn = 0;
   for (const UiDrawItem& item : items) {
-    if (item.worldSpace) continue;
+    if (item.worldSpace != world) continue;
     const UiFrame frame = UiFrame::FromCorners(item.corners, item.localSize);
     switch (item.kind) {
       case UiDrawKind::Image:

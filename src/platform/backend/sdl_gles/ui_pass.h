@@ -1,6 +1,7 @@
-// The last pass of every frame: the scene's UI (UiSystem's draw list through
-// AppendUiDrawList) and then any overlays (debug read-outs, test drawings),
-// all in one UiBatcher frame.
+// The last pass of every frame: the scene's screen UI (UiSystem's draw list
+// through AppendUiDrawList) and then any overlays (debug read-outs, test
+// drawings), all in one UiBatcher frame. World-space canvases are drawn by
+// the scene pass, through each camera.
 #pragma once
 
 #include <functional>
@@ -26,13 +27,14 @@ class UiPass : public GlPass {
   // How sprite names and texture handles of UI items become GL textures;
   // without one, every image draws as its plain colour.
   void SetTextureLookup(UiTextureLookup lookup) { textures_ = std::move(lookup); }
+  const UiTextureLookup& TextureLookup() const { return textures_; }  // world-space UI uses it too
   int AddOverlay(Overlay overlay);  // returns an id for RemoveOverlay
   void RemoveOverlay(int id);
 
   // ---- GlPass ----
   const char* Name() const override { return "ui"; }
   void Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats) override;
-  int ItemsDrawnLastFrame() const { return itemsDrawn_; }
+  int ItemsDrawnLastFrame() const { return itemsDrawn_; }  // screen items
 
  private:
   struct Entry {

@@ -173,6 +173,53 @@ TEST_F(SceneRenderTest, FogTintsFarObjectsTowardsTheSky) {
   EXPECT_LT(far.b, fog.b) << "but still a little red";
 }
 
+// A finely modelled prop far away is drawn from a coarser level of its mesh
+// and looks as the full mesh does; close up it is drawn in full.
+TEST_F(SceneRenderTest, FarMeshesDrawACoarserLevelThatLooksTheSame) {
+  scene_.System<Environment>().fogEnabled = false;
+  AddSun({-0.4f, -1.0f, 0.6f});
+  Look({0, 0, 0}, {0, 0, 1});
+  camera_->farClipM = 300.0f;
+  auto fine = std::make_shared<Mesh>(MakeSphere(0.5f, 96, 64));  // 12k triangles
+  MeshRenderer* prop = Add(fine, Material::Create(shader::Lit, Rgba::Hex(0xE08030)), {0, 0, 150.0f}, Vec3(3.0f));
+  const Pixels coarse = DrawFrame();  // about 11 px across
+  const int coarseTriangles = backend_->LastFrameStats().triangles;
+  pass_->GetSettings().lodPixels = 0;
+  const Pixels full = DrawFrame();
+  const int fullTriangles = backend_->LastFrameStats().triangles;
+  EXPECT_LT(coarseTriangles * 3, fullTriangles) << "a third of the triangles or fewer";
+  EXPECT_LE(CountDifferent(coarse, full, 24), 20) << "and the same picture";
+
+  prop->Node().SetPosition({0, 0, 12.0f});
+  DrawFrame();
+  const int closeFull = backend_->LastFrameStats().triangles;
+  pass_->GetSettings().lodPixels = 0.75f;
+  DrawFrame();
+  EXPECT_EQ(backend_->LastFrameStats().triangles, closeFull) << "close up: in full";
+}
+
+TEST_F(SceneRenderTest, ThingsWhollyPastTheFogAreSkippedOnlyWhereTheFogIsTheSky) {
+  Environment& env = scene_.System<Environment>();
+  env.fogStartM = 10.0f;
+  env.fogEndM = 40.0f;
+  env.fogColour = env.skyHorizon;
+  camera_->farClipM = 200.0f;
+  Look({0, 0, 0}, {0, 0, 1});
+  const auto red = Material::Create(shader::Unlit, Rgba::Hex(0xD02020));
+  Add(Box(), red, {0, 0, 30.0f});                       // inside the fog's end
+  Add(Box(), red, {0, 0, 45.0f}, Vec3(4.0f));           // its near face at 43 m: hidden
+  const Pixels p = DrawFrame();
+  EXPECT_EQ(pass_->LastStats().visibleRenderers, 1);
+  EXPECT_EQ(pass_->LastStats().culledRenderers, 1);
+  const Rgba edge = At(p, {1.5f, 0, 43.0f});  // where the far box would show around the near one
+  EXPECT_LT(ColourDistance(edge, env.SkyColour(0.0f)), 0.02f) << "sky, as the fogged box would have been";
+
+  // A fog of another colour than the sky shows far things as fog-coloured shapes.
+  env.fogColour = Rgba::Hex(0x808080);
+  DrawFrame();
+  EXPECT_EQ(pass_->LastStats().visibleRenderers, 2);
+}
+
 // ---- transparency ----
 
 TEST_F(SceneRenderTest, TransparentObjectBlendsWithWhatIsBehindIt) {
@@ -390,6 +437,50 @@ TEST_F(SceneRenderTest, ObjectsCastShadowsOnTheGround) {
   Pixels r = DrawFrame();
   EXPECT_NEAR(Brightness(At(r, under)), Brightness(At(r, aside)), 0.03f) << "shadows switched off";
   EXPECT_EQ(pass_->LastStats().shadowBatches, 0);
+}
+
+// A figure-like cluster of overlapping shapes seen from the sun: every
+// visible surface is lit, so the shadowed picture must match the unshadowed
+// one (no self-shadowing speckles, least of all where the light grazes the
+// silhouettes).
+TEST_F(SceneRenderTest, LitSurfacesDoNotShadowThemselves) {
+  scene_.System<Environment>().fogEnabled = false;
+  const Vec3 ray = glm::normalize(Vec3(0.25f, -0.5f, 1.0f));
+  AddSun(ray);
+  // From far off through a narrow lens, so the eye's rays are as parallel as
+  // the sun's and no lit-but-shadowed sliver can show between the shapes.
+  const Vec3 centre{0, 1.1f, 0};
+  Look(centre - ray * 60.0f, centre);
+  camera_->fieldOfViewDeg = 2.0f;
+  camera_->farClipM = 100.0f;
+  pass_->GetSettings().shadowDistanceM = 70.0f;
+  auto cloth = Material::Create(shader::Lit, Rgba::Hex(0xF070A0));
+  Add(std::make_shared<Mesh>(MakeCapsule(0.13f, 0.55f)), cloth, {0, 1.0f, 0});
+  for (float side : {-1.0f, 1.0f}) {
+    Add(Sphere(0.075f), cloth, {side * 0.14f, 1.2f, 0.0f});
+    Add(std::make_shared<Mesh>(MakeCapsule(0.04f, 0.45f)), cloth, {side * 0.19f, 0.98f, 0.0f});
+  }
+  Add(Sphere(0.1f), cloth, {0, 1.36f, -0.02f});
+  const Pixels lit = DrawFrame();
+  pass_->GetSettings().shadows = false;
+  const Pixels plain = DrawFrame();
+  EXPECT_LE(CountDifferent(lit, plain, 12), 12) << "speckles where nothing can be in shadow";
+
+}
+
+// A low sun from the side and a box standing on the ground: the ground just
+// beyond its foot, on the far side from the sun, is in shadow.
+TEST_F(SceneRenderTest, ShadowStaysAttachedToTheFootOfItsCaster) {
+  scene_.System<Environment>().fogEnabled = false;
+  AddSun({1.0f, -0.6f, 0.0f});  // low, travelling to +x
+  Look({0.5f, 2.0f, -4.0f}, {0.5f, 0.0f, 0.0f});
+  Add(std::make_shared<Mesh>(MakePlane({30, 30})), Material::Create(shader::Lit, Rgba::Hex(0xE0D0A0)), {0, 0, 0});
+  Add(Box(Vec3(0.4f, 1.0f, 0.4f)), Material::Create(shader::Lit, Rgba::Hex(0xFFFFFF)), {0, 0.5f, 0});
+  const Pixels q = DrawFrame();
+  const float open = Brightness(At(q, {-0.6f, 0, 0}));
+  EXPECT_LT(Brightness(At(q, {0.26f, 0, 0})), open - 0.05f) << "in shadow a few cm from the foot";
+  EXPECT_LT(Brightness(At(q, {0.8f, 0, 0})), open - 0.05f);
+  EXPECT_NEAR(Brightness(At(q, {2.5f, 0, 0})), open, 0.03f) << "beyond the shadow's end";
 }
 
 // ---- glow and water ----

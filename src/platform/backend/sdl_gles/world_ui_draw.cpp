@@ -1,0 +1,51 @@
+#include "platform/backend/sdl_gles/world_ui_draw.h"
+
+#include <algorithm>
+
+#include "platform/backend/sdl_gles/sdl_gles_backend.h"
+#include "platform/backend/sdl_gles/ui_batcher.h"
+#include "platform/backend/sdl_gles/ui_draw_adapter.h"
+#include "platform/backend/sdl_gles/ui_pass.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_system.h"
+
+namespace platform {
+
+int WorldUiDraw::Draw(Scene& scene, const Camera& camera, const Mat4& viewProjection, int widthPx, int heightPx,
+                      FrameStats& stats) {
+  if (!collected_) {
+    collected_ = true;
+    scene.System<UiSystem>().CollectDrawList(all_);
+    anyWorld_ = std::any_of(all_.begin(), all_.end(), [](const UiDrawItem& i) { return i.worldSpace; });
+  }
+  if (!anyWorld_) return 0;
+
+  const Vec3 eye = camera.Node().Position();
+  keys_.clear();
+  for (uint32_t i = 0; i < all_.size(); ++i) {
+    const UiDrawItem& item = all_[i];
+    if (!item.worldSpace || !item.canvas || !camera.DrawsLayer(item.canvas->Node().Layer())) continue;
+    keys_.push_back({item.sortingOrder, glm::length(item.canvas->Node().Position() - eye), i});
+  }
+  if (keys_.empty()) return 0;
+  // Items of one canvas share its distance, so they stay together and in
+  // their own order (the index breaks ties).
+  std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.distance != b.distance) return a.distance > b.distance;
+    return a.index < b.index;
+  });
+  ordered_.clear();
+  for (const Key& k : keys_) ordered_.push_back(all_[k.index]);
+
+  UiBatcher& batcher = backend_.Batcher();
+  batcher.BeginWorld(widthPx, heightPx, viewProjection);
+  const int drawn =
+      AppendUiDrawList(ordered_, batcher, backend_.Fonts(), backend_.Ui().TextureLookup(), UiItemSpace::World);
+  batcher.End(stats);
+  return drawn;
+}
+
+}  // namespace platform
