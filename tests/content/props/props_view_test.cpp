@@ -330,9 +330,11 @@ TEST_F(PropsView, TwoHundredItemsDrawAsAFewBatches) {
   Shoot("many");
   const platform::ScenePass::PassStats& stats = pass_->LastStats();
   EXPECT_GE(stats.visibleRenderers, count / 2);
-  // The stage (lawn, road) plus one batch per opaque kind; the see-through
-  // slippers sort among themselves and merge as neighbours.
-  EXPECT_LE(stats.opaqueBatches, ITEM_KIND_COUNT + 3);
+  // The stage (lawn, road) plus at most two batches per opaque kind (the
+  // near rows at full detail, the far rows from the mesh's simpler level of
+  // detail); the see-through slippers sort among themselves and merge as
+  // neighbours.
+  EXPECT_LE(stats.opaqueBatches, 2 * ITEM_KIND_COUNT + 3);
   EXPECT_LE(stats.transparentBatches, 4);
   std::printf("%d items: %d visible renderers, %d opaque batches, %d transparent batches, %d instances\n", count,
               stats.visibleRenderers, stats.opaqueBatches, stats.transparentBatches, stats.instances);
