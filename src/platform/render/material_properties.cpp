@@ -1,6 +1,8 @@
 #include "platform/render/material_properties.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/render/texture.h"
@@ -10,15 +12,23 @@ namespace {
 
 // Process-wide name table. Names are few (tens) and live forever; index 0
 // is the invalid id.
+// Looked up by string_view without making a string: names longer than the
+// small-string buffer (the data's "Vector1_..." keys) would allocate on
+// every lookup, and materials are set by name every frame.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct Registry {
   std::vector<std::string> names{""};
-  std::unordered_map<std::string, uint32_t> byName;
+  std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> byName;
 
   Registry() {
     for (const auto& [alias, target] : DATA_PROPERTY_ALIASES) byName[std::string(alias)] = Intern(target);
   }
   uint32_t Intern(std::string_view name) {
-    auto it = byName.find(std::string(name));
+    auto it = byName.find(name);
     if (it != byName.end()) return it->second;
     names.emplace_back(name);
     const auto index = static_cast<uint32_t>(names.size() - 1);

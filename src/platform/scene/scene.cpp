@@ -126,14 +126,25 @@ void Scene::OnEnabledChanged(Component& c) {
 }
 
 void Scene::OnActiveChanged(SceneNode& node) {
-  std::vector<SceneNode*> subtree;
+  if (activeDepth_ == activeScratch_.size()) activeScratch_.push_back(std::make_unique<ActiveScratch>());
+  ActiveScratch& scratch = *activeScratch_[activeDepth_];
+  struct Nesting {
+    size_t& depth;
+    explicit Nesting(size_t& d) : depth(d) { ++depth; }
+    ~Nesting() { --depth; }
+  } nesting(activeDepth_);
+  std::vector<SceneNode*>& subtree = scratch.nodes;
+  std::vector<Component*>& affected = scratch.components;
+  subtree.clear();
+  affected.clear();
   node.CollectSubtree(subtree);
-  std::vector<Component*> affected;
   for (SceneNode* n : subtree)
     for (auto& c : n->components_)
       if (!c->pendingDestroy_) affected.push_back(c.get());
-  // Components waking together are created in execution order.
-  std::stable_sort(affected.begin(), affected.end(), Before);
+  // Components waking together are created in execution order. Before is a
+  // total order (serials are unique), so a plain sort is stable, and it
+  // needs no buffer.
+  std::sort(affected.begin(), affected.end(), Before);
   for (Component* c : affected) {
     if (!c->node_->activeInHierarchy_) {
       // Deactivation ends the component's sequences, as destruction does.
@@ -151,12 +162,11 @@ void Scene::OnActiveChanged(SceneNode& node) {
 
 void Scene::MergePending() {
   if (pendingAdd_.empty()) return;
-  std::stable_sort(pendingAdd_.begin(), pendingAdd_.end(), Before);
-  for (auto* list : {&fixedList_, &frameList_, &afterList_}) {
-    const size_t mid = list->size();
-    list->insert(list->end(), pendingAdd_.begin(), pendingAdd_.end());
-    std::inplace_merge(list->begin(), list->begin() + mid, list->end(), Before);
-  }
+  // Few join at a time: each goes to its place in the sorted lists (no merge
+  // buffer; Before is a total order, so the result is the same).
+  std::sort(pendingAdd_.begin(), pendingAdd_.end(), Before);
+  for (auto* list : {&fixedList_, &frameList_, &afterList_})
+    for (Component* c : pendingAdd_) list->insert(std::upper_bound(list->begin(), list->end(), c, Before), c);
   pendingAdd_.clear();
 }
 
@@ -166,7 +176,7 @@ void Scene::RunStartStep() {
   for (int round = 0; round < 16 && !startQueue_.empty(); ++round) {
     startBatch_.swap(startQueue_);
     startQueue_.clear();
-    std::stable_sort(startBatch_.begin(), startBatch_.end(), Before);
+    std::sort(startBatch_.begin(), startBatch_.end(), Before);
     for (Component* c : startBatch_) {
       c->startQueued_ = false;
       if (c->started_ || !c->IsActiveAndEnabled()) continue;  // re-queued when it goes live
@@ -257,16 +267,22 @@ void Scene::EndFrame() {
 
 void Scene::FlushDestroyed() {
   if (destroyNodes_.empty() && destroyComponents_.empty()) return;
-  std::vector<SceneNode*> deadNodes;
-  std::vector<Component*> deadComponents;
+  // Member scratch lists (OnDestroy only queues more, it never flushes).
+  std::vector<SceneNode*>& deadNodes = flushDeadNodes_;
+  std::vector<Component*>& deadComponents = flushDeadComponents_;
+  std::vector<SceneNode*>& nodes = flushNodes_;
+  std::vector<Component*>& comps = flushComponents_;
+  std::vector<SceneNode*>& subtree = flushSubtree_;
+  deadNodes.clear();
+  deadComponents.clear();
   // OnDestroy may destroy more; loop until the queue stays empty.
   while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
-    std::vector<SceneNode*> nodes;
+    nodes.clear();
     nodes.swap(destroyNodes_);
-    std::vector<Component*> comps;
+    comps.clear();
     comps.swap(destroyComponents_);
     for (SceneNode* n : nodes) {
-      std::vector<SceneNode*> subtree;
+      subtree.clear();
       n->CollectSubtree(subtree);
       for (SceneNode* s : subtree)
         for (auto& c : s->components_) comps.push_back(c.get());
@@ -305,6 +321,11 @@ void Scene::FlushDestroyed() {
     if (!n->parent_ || !n->parent_->pendingDestroy_) list.erase(std::remove(list.begin(), list.end(), n), list.end());
   }
   std::erase_if(nodes_, [](const std::unique_ptr<SceneNode>& n) { return n->pendingDestroy_; });
+  deadNodes.clear();  // freed: no pointer into them is kept
+  deadComponents.clear();
+  nodes.clear();
+  comps.clear();
+  subtree.clear();
 }
 
 // ---- services ----

@@ -130,6 +130,18 @@ class Scene {
   std::vector<SceneNode*> destroyNodes_;
   std::vector<Component*> destroyComponents_;
   std::vector<Delayed> delayed_;
+  // Scratch lists kept between frames so that switching nodes on and off and
+  // destroying them during a run does not allocate. Switching nests (an
+  // OnEnable may switch other nodes): one pair per level, each behind a
+  // pointer so that a deeper level's growth does not move a shallower one's.
+  struct ActiveScratch {
+    std::vector<SceneNode*> nodes;
+    std::vector<Component*> components;
+  };
+  std::vector<std::unique_ptr<ActiveScratch>> activeScratch_;
+  size_t activeDepth_ = 0;
+  std::vector<SceneNode*> flushNodes_, flushDeadNodes_, flushSubtree_;
+  std::vector<Component*> flushComponents_, flushDeadComponents_;
   std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
   SequenceScheduler sequences_;
   Time time_;
