@@ -5,6 +5,7 @@
 
 #include "app/runtime.h"
 #include "content/game_scene/game_scene.h"
+#include "content/level/level_watch.h"
 #include "dev/autoplay_bot.h"
 #include "game/level_management.h"
 #include "platform/engine.h"
@@ -158,6 +159,7 @@ int RunGameSession(const Options& options) {
     for (const auto& [key, value] : replay->store) engine.Store().SetInt(key, value);
 
   content::BuildGameScene(engine, content::GameSceneOptions{});
+  if (o.watch) content::WatchLevels(engine, content::FindAssetsDir() + "/levels", "assets/levels");
 
   if (o.autoplay && setup.mode == RunMode::Headless && o.levels == 0) {
     // Unattended and unseen: every shipped level once, then stop.

@@ -175,16 +175,21 @@ platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* par
 }
 
 const platform::Template* RegisterLevelTemplate(platform::Templates& templates, const LevelData& level) {
+  return RegisterLevelTemplate(templates, level, level.name);
+}
+
+const platform::Template* RegisterLevelTemplate(platform::Templates& templates, const LevelData& level,
+                                                const std::string& key) {
   struct Shared {
     LevelData data;
     std::shared_ptr<const LevelGeometry> geometry;  // made at the first instantiation
   };
   auto shared = std::make_shared<Shared>(Shared{level, nullptr});
-  templates.Register(level.name, [shared](platform::Scene& scene, platform::SceneNode* parent) {
+  templates.Register(key, [shared](platform::Scene& scene, platform::SceneNode* parent) {
     if (!shared->geometry) shared->geometry = MakeLevelGeometry(shared->data);
     return BuildLevel(scene, parent, shared->data, shared->geometry);
   });
-  return templates.Load(level.name);
+  return templates.Load(key);
 }
 
 LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::string& displayDir,

@@ -50,6 +50,10 @@ platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* par
 // Registers the level under its name. The geometry is made on the first
 // instantiation and kept by the template.
 const platform::Template* RegisterLevelTemplate(platform::Templates& templates, const LevelData& level);
+// The same under `key` instead of the level's name: a reloaded level gets a
+// key of its own, so the template an instance was built from stays as it was.
+const platform::Template* RegisterLevelTemplate(platform::Templates& templates, const LevelData& level,
+                                                const std::string& key);
 
 // ---- the shipped list ----
 struct LevelCatalogue {
