@@ -6,9 +6,6 @@
 // the pictures are also written there as PNGs for a look.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +21,7 @@
 #include "platform/render/mesh_gen.h"
 #include "platform/render/mesh_renderer.h"
 
-// The GL driver keeps a few allocations for the life of the process; they
-// are its own, not ours (our code's leaks are checked by the headless tests).
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libdbus-1.so\n";
-}
+#include "content/offscreen_view.h"
 
 namespace {
 
@@ -39,48 +32,8 @@ using platform::Vec3;
 using post_finale_test::kSecond;
 using post_finale_test::PostFinaleWorld;
 
-// SDL unloads the driver when video shuts down, after which LeakSanitizer
-// can no longer name it; a reference that is never dropped keeps it named.
-void PinGlDriverLibraries() {
-  static bool pinned = false;
-  if (pinned) return;
-  pinned = true;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const char* name = info->dlpi_name;
-        if (name == nullptr || *name == '\0') return 0;
-        for (const char* part : {"dri", "gallium", "LLVM", "EGL", "GLES", "glapi"})
-          if (std::strstr(name, part) != nullptr) {
-            dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            break;
-          }
-        return 0;
-      },
-      nullptr);
-}
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // rows top-down
-  Rgba At(int x, int y) const {  // y from the bottom row
-    x = std::clamp(x, 0, width - 1);
-    y = std::clamp(y, 0, height - 1);
-    const size_t i = (static_cast<size_t>(height - 1 - y) * width + x) * 4;
-    return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, 1};
-  }
-  // Share of the pixels in a screen box (fractions of the picture) whose
-  // colour is close to `c`.
-  float Share(Rgba c, float tolerance, float x0 = 0, float y0 = 0, float x1 = 1, float y1 = 1) const {
-    int hits = 0, all = 0;
-    for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); y += 2)
-      for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); x += 2) {
-        const Rgba p = At(x, y);
-        ++all;
-        if (std::max({std::fabs(p.r - c.r), std::fabs(p.g - c.g), std::fabs(p.b - c.b)}) < tolerance) ++hits;
-      }
-    return all ? static_cast<float>(hits) / all : 0;
-  }
-};
+using content::test::PinGlDriverLibraries;
+using content::test::Picture;
 
 class PostFinaleView : public ::testing::Test {
  protected:
@@ -101,6 +54,9 @@ class PostFinaleView : public ::testing::Test {
     PinGlDriverLibraries();
     gl_->AddPass(std::make_unique<platform::ScenePass>(*gl_));
     world_ = std::make_unique<PostFinaleWorld>(std::move(backend));
+    // The GL backend measures real frame times; a loaded machine would then
+    // play a different finale each run. Fixed 1/60 s frames make it repeat.
+    world_->Engine().beforeFrame = [](platform::Input&, float& frameSeconds) { frameSeconds = 1.0f / 60.0f; };
     world_->Scene().GetInput().SetScreenSize(gl_->DrawableWidth(), gl_->DrawableHeight());
     Stage();
     return true;
