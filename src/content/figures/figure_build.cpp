@@ -94,15 +94,15 @@ SceneNode& BuildFigureWithSkin(platform::Scene& scene, SceneNode* parent, const 
   body->SetLocalScale(Vec3(height / skeleton::CANONICAL_HEIGHT));
 
   std::array<SceneNode*, JOINT_COUNT> joints{};
-  for (const skeleton::JointSpec& spec : skeleton::JOINTS) {
-    SceneNode* jointParent = spec.parent == skeleton::NO_PARENT ? body : joints[spec.parent];
-    SceneNode* node = scene.CreateNode(std::string(spec.name), jointParent);
-    Vec3 rest = spec.rest;
+  for (const skeleton::JointDef& def : skeleton::JOINTS) {
+    SceneNode* jointParent = def.parent == skeleton::NO_PARENT ? body : joints[def.parent];
+    SceneNode* node = scene.CreateNode(std::string(def.name), jointParent);
+    Vec3 rest = def.rest;
     // Shoulders and hips spread with the look's build; the clips only turn them.
-    if (spec.joint == Joint::ShoulderL || spec.joint == Joint::ShoulderR) rest.x *= look.shoulderWidth;
-    if (spec.joint == Joint::UpperLegL || spec.joint == Joint::UpperLegR) rest.x *= look.hipWidth;
+    if (def.joint == Joint::ShoulderL || def.joint == Joint::ShoulderR) rest.x *= look.shoulderWidth;
+    if (def.joint == Joint::UpperLegL || def.joint == Joint::UpperLegR) rest.x *= look.hipWidth;
     node->SetLocalPosition(rest);
-    joints[skeleton::Index(spec.joint)] = node;
+    joints[skeleton::Index(def.joint)] = node;
   }
   SceneNode* hair = scene.CreateNode("Hair", joints[skeleton::Index(Joint::Head)]);
 

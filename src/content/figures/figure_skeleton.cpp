@@ -8,7 +8,7 @@ using platform::Vec3;
 
 // Heights: hips 0.86, chest 1.10, neck 1.30, head joint 1.36 with the head
 // sphere's top at 1.69; shoulders 1.26, hands reach 0.79; ankles 0.06.
-const std::array<JointSpec, JOINT_COUNT> JOINTS = {{
+const std::array<JointDef, JOINT_COUNT> JOINTS = {{
     {Joint::Hips, "Hips", "Body/Hips", NO_PARENT, Vec3(0, HIPS_HEIGHT, 0)},
     {Joint::Spine, "Spine", "Body/Hips/Spine", 0, Vec3(0, 0.07f, 0)},
     {Joint::Chest, "Chest", "Body/Hips/Spine/Chest", 1, Vec3(0, 0.17f, 0)},

@@ -14,7 +14,7 @@ namespace content::skeleton {
 inline constexpr float CANONICAL_HEIGHT = 1.7f;  // metres, feet to the top of the head
 inline constexpr int NO_PARENT = -1;             // parented to Body
 
-struct JointSpec {
+struct JointDef {
   Joint joint;
   std::string_view name;
   std::string_view path;  // from the figure root
@@ -23,7 +23,7 @@ struct JointSpec {
 };
 
 // In parent-before-child order; index = Joint.
-extern const std::array<JointSpec, JOINT_COUNT> JOINTS;
+extern const std::array<JointDef, JOINT_COUNT> JOINTS;
 
 // ---- lengths the meshes and clips agree on ----
 inline constexpr float HIPS_HEIGHT = 0.86f;

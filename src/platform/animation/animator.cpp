@@ -99,8 +99,8 @@ void Animator::ApplyController(std::shared_ptr<const AnimatorController> control
       // A state without length is always at its end; "looping" it would
       // keep fractional exit times from ever being crossed.
       rt.loop = rt.length > 0 && state.loop.value_or(state.clip ? state.clip->loop : false);
-      for (const StateHookSpec& spec : state.hooks) {
-        std::unique_ptr<StateHook> hook = spec.factory ? spec.factory() : StateHooks::Create(spec.name);
+      for (const StateHookEntry& entry : state.hooks) {
+        std::unique_ptr<StateHook> hook = entry.factory ? entry.factory() : StateHooks::Create(entry.name);
         if (hook) rt.hooks.push_back(std::move(hook));  // an unknown name was reported by Resolve
       }
     }

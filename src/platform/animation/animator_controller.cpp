@@ -272,7 +272,7 @@ std::string AnimatorController::ResolveNames(bool firstLayerAtTop) {
           state.speedParameterIndex = p;
       }
       for (size_t hi = 0; hi < state.hooks.size(); ++hi) {
-        const StateHookSpec& hook = state.hooks[hi];
+        const StateHookEntry& hook = state.hooks[hi];
         if (!hook.factory && !StateHooks::IsRegistered(hook.name))
           in.Report(Index(Join(statePath, "hooks"), hi), "no state hook registered as '" + hook.name + "'");
       }

@@ -70,7 +70,7 @@ struct AnimatorTransition {
   int target = -1;          // filled by Resolve; -1 = unusable
 };
 
-struct StateHookSpec {
+struct StateHookEntry {
   std::string name;          // registry name (also used in messages)
   StateHookFactory factory;  // empty = look the name up in StateHooks
 };
@@ -90,7 +90,7 @@ struct AnimatorState {
   float speed = 1;
   std::optional<bool> loop;     // overrides the clip's loop flag
   std::string speedParameter;   // float or int parameter multiplying `speed`; "" = none
-  std::vector<StateHookSpec> hooks;
+  std::vector<StateHookEntry> hooks;
   std::deque<AnimatorTransition> transitions;  // tried in order; the first that holds fires
   int speedParameterIndex = -1;  // filled by Resolve
 };

@@ -164,8 +164,8 @@ class RecordingHook : public StateHook {
   Action onCall_;
 };
 
-// A hook spec for AnimatorState::hooks that records into `log`.
-inline StateHookSpec Recording(std::vector<HookCallRecord>& log, RecordingHook::Action onCall = {}) {
+// A hook entry for AnimatorState::hooks that records into `log`.
+inline StateHookEntry Recording(std::vector<HookCallRecord>& log, RecordingHook::Action onCall = {}) {
   return {"Recording", [&log, onCall] { return std::unique_ptr<StateHook>(new RecordingHook(&log, onCall)); }};
 }
 

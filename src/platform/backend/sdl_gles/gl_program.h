@@ -38,7 +38,7 @@ class GlProgram {
   // ---- using ----
   void Use() const { glUseProgram(id_); }
   // Location of a uniform, looked up once per name; -1 when the program has
-  // no such active uniform (the GL then ignores sets, as the spec allows).
+  // no such active uniform (GL ignores sets to location -1).
   GLint Uniform(const char* name);
   void SetInt(const char* name, int value) { glUniform1i(Uniform(name), value); }
   void SetFloat(const char* name, float value) { glUniform1f(Uniform(name), value); }

@@ -107,8 +107,8 @@ struct OpenAlAudioDevice::State {
       GoSilent("no sources available");
       return false;
     }
-    const ALCchar* spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
-    name = spec ? spec : "";
+    const ALCchar* deviceName = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    name = deviceName ? deviceName : "";
     return true;
   }
 

@@ -350,8 +350,8 @@ void main() {
 
   // Sun glint and sky reflection at grazing angles.
   vec3 h = normalize(uToLight + v);
-  float spec = pow(max(dot(n, h), 0.0), 80.0) * 1.2;
-  vec3 colour = water.rgb + uSunColour * spec + FogSky(reflect(-v, n)) * fresnel * 0.35;
+  float specular = pow(max(dot(n, h), 0.0), 80.0) * 1.2;
+  vec3 colour = water.rgb + uSunColour * specular + FogSky(reflect(-v, n)) * fresnel * 0.35;
 
   // Foam along the border, wobbling with time.
   float wobble = 0.25 * uShape.x * sin(vWorldPos.x * 3.0 + vWorldPos.z * 2.0 + uTime * 2.4);
@@ -360,7 +360,7 @@ void main() {
 
   float alpha = mix(uShape.z, water.a, depth);
   alpha = max(alpha, foam * uBorder.a);
-  alpha = clamp(alpha + spec, 0.0, 1.0) * vColour.a * (1.0 - vParams.x);
+  alpha = clamp(alpha + specular, 0.0, 1.0) * vColour.a * (1.0 - vParams.x);
   Output(colour, alpha, FogAmount(distance), FogSky(-v));
 }
 )"});
