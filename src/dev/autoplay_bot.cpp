@@ -193,7 +193,8 @@ void AutoplayBot::LookAtLevel(LevelSettings& level, PlayerController& her) {
       case CollectibleType::BadThing: s.kind = SightKind::Bad; s.value = -kBadWeight * item->_value; break;
       case CollectibleType::Food: s.kind = SightKind::Food; s.value = -kFoodWeight * item->_value; break;
     }
-    s.careless = s.kind == SightKind::Bad && random_.Chance(0.5f);
+    // It takes what happens to lie on its way: some good things, more bad ones.
+    s.careless = random_.Chance(s.kind == SightKind::Good ? 0.3f : 0.5f);
     sights_.push_back(s);
   }
   std::vector<BadCloud*> clouds;
@@ -234,6 +235,7 @@ void AutoplayBot::LookAtLevel(LevelSettings& level, PlayerController& her) {
       s.shift = door->_leftDoorIsCorrect ? -1.0f : 1.0f;
     }
     s.value = door->_progressVal;
+    s.careless = random_.Chance(0.5f);  // picks the wrong door half the time
     sights_.push_back(s);
   }
   // A room pair: the captions say what each room does to her.
@@ -256,6 +258,7 @@ void AutoplayBot::LookAtLevel(LevelSettings& level, PlayerController& her) {
       s.shift = better == left ? -1.0f : 1.0f;
     }
     s.value = std::fabs(worth(left) - worth(right)) + 1;
+    s.careless = random_.Chance(0.5f);
     sights_.push_back(s);
   }
   std::vector<SecurityPost*> posts;
@@ -426,7 +429,10 @@ float AutoplayBot::CarelessGoal() {
   const float ahead = speed_ * 2.5f;
   for (const Sight& s : sights_) {
     if (s.distance > herDistance_ + ahead) break;
-    if (s.distance < herDistance_ || !s.careless || !StillThere(s)) continue;
+    if (s.distance < herDistance_ || !StillThere(s)) continue;
+    // A door or room pair is a choice either way: the wrong side when careless.
+    if (s.kind == SightKind::Door || s.kind == SightKind::Room) return s.careless ? -s.shift : s.shift;
+    if (!s.careless) continue;
     return s.shift;
   }
   return 0;

@@ -12,8 +12,9 @@
 //   few seconds of road): through good items, past bad ones and clouds,
 //   through the good door and into the good room, within the free lanes of
 //   a blocked stretch, as far as her sideways speed allows.
-// - careless: runs down the middle taking whatever comes, and now and then
-//   drifts into a bad thing or a cloud it should have avoided.
+// - careless: runs down the middle taking whatever comes; now and then it
+//   drifts to a good thing, more often into a bad thing or a cloud it should
+//   have avoided, and it takes the wrong door or room half the time.
 // - random: drags at random moments by random amounts (a sanity check that
 //   nothing in the game depends on sensible input).
 // All three press START, NEXT and RESTART when they come up, after a short

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "content/audio/cue_bank.h"
+#include "content/finales/rooms.h"
 #include "content/game_scene/game_scene_parts.h"
 #include "content/level/level_builder.h"
 #include "content/props/props.h"
@@ -14,6 +15,7 @@
 #include "dev/test_panel.h"
 #include "game/game_manager.h"
 #include "game/level_management.h"
+#include "heroine/player_controller.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/environment.h"
@@ -197,7 +199,9 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
   for (const platform::Template* t : catalogue.templates) levelManager->Levels.push_back({t});
 
   AddSun(scene, root);
-  BuildHeroine(scene, root);
+  game::PlayerController* heroine = BuildHeroine(scene, root);
+  // The flying ball that carries her into the side rooms and back.
+  AttachTrespassingEffect(heroine->Node());
   BuildCameraRig(scene, root);
   BuildGameUi(scene, root, options.showFps);
 

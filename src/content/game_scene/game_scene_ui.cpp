@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "content/finales/coach_finale.h"
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/game_scene_parts.h"
 #include "dev/fps_counter.h"
@@ -226,7 +227,8 @@ void BuildProgressBar(Scene& scene, SceneNode* hud) {
 
   RectTransform* finalRt = Element(scene, "FinalProgressBar", hud, {0.5f, 1}, {0, -120}, {600, 140});
   auto* finalBar = finalRt->Node().AddComponent<game::FinalProgressBar>();
-  finalBar->_hoster = &finalRt->Node();
+  // Its panel, coin image and count-up card are the coach finale's content.
+  ConfigureFinalProgressBar(scene, finalRt->Node());
 
   auto* pb = bar->AddComponent<game::ProgressBar>();
   pb->_image = fill;

@@ -4,6 +4,10 @@
 #include <set>
 #include <tuple>
 
+#include "content/finales/coach_finale.h"
+#include "content/finales/doors.h"
+#include "content/finales/post_finale.h"
+#include "content/finales/rooms.h"
 #include "content/level/level_geometry.h"
 #include "content/level/level_scenery.h"
 #include "content/props/prop_motion.h"
@@ -128,6 +132,19 @@ void AddTrackFeatures(platform::Scene& scene, platform::SceneNode* root, platfor
   }
 }
 
+// Door pairs, room pairs and the finale, each a subtree of its own under the
+// level root (their builders name them; several pairs share a name).
+void AddChoicesAndFinale(platform::Scene& scene, platform::SceneNode& root, const platform::TrackSpline& track,
+                         const LevelData& level) {
+  for (const DoorPairParams& d : level.doors) BuildDoorPair(scene, root, track, d);
+  for (const RoomPairParams& r : level.rooms) BuildRoomPair(scene, root, track, r);
+  switch (level.finale.kind) {
+    case FinaleKind::SecurityPost: BuildSecurityPostFinale(scene, root, track, level.finale.post); break;
+    case FinaleKind::Coach: BuildCoachFinale(scene, root, track, level.finale.coach); break;
+    case FinaleKind::None: break;
+  }
+}
+
 }  // namespace
 
 platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* parent, const LevelData& level,
@@ -158,6 +175,7 @@ platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* par
 
   platform::SceneNode* collectibles = scene.CreateNode("Collectibles", root);
   AddTrackFeatures(scene, root, collectibles, level, *geometry);
+  AddChoicesAndFinale(scene, *root, *track, level);
 
   auto* settings = root->AddComponent<game::LevelSettings>();
   settings->_shiftHeight = level.track.pathHeight;

@@ -16,6 +16,9 @@
 //     Clouds          RainCloud, ...            BadCloud with its rain
 //     Decorations     decorations with their movers, then moving scenery
 //     Water           Water, ...                water areas beside the road
+//     DoorPair, ...   ChooseDoor pairs (content/finales/doors.h), in track order
+//     RoomPair, ...   room pairs (content/finales/rooms.h), in track order
+//     SecurityPostFinale or CoachFinale   the level's finale, when it has one
 #pragma once
 
 #include <memory>

@@ -360,6 +360,113 @@ void ReadFeatures(const JsonReader& root, std::string_view key, float lengthM, s
   }
 }
 
+// ---- choices and the finale ----
+
+void ReadFinale(const JsonReader& r, LevelData& level) {
+  if (!r.Has("kind")) {
+    r.Error("kind", "missing: the finale needs its kind (\"securityPost\" or \"coach\")");
+    return;
+  }
+  const std::string kind = r.Choice("kind", {"securityPost", "coach"}, "", true);
+  FinaleData& f = level.finale;
+  if (kind == "securityPost") {
+    f.kind = FinaleKind::SecurityPost;
+    f.post.roadWidthM = level.track.roadWidth;
+    f.post.pathHeightM = level.track.pathHeight;
+    f.post.theme = level.theme;
+    ReadPostFinaleParams(r, f.post);
+    f.lineM = level.trackLengthM - f.post.approachFromEndM;
+  } else if (kind == "coach") {
+    f.kind = FinaleKind::Coach;
+    f.coach.roadWidthM = level.track.roadWidth;
+    f.coach.pathHeightM = level.track.pathHeight;
+    ReadCoachFinaleParams(r, f.coach);
+    f.lineM = level.trackLengthM - f.coach.pointFromEndM;
+  } else {
+    return;
+  }
+  // Everything past the line is laid out straight ahead of her: the road
+  // must not bend or climb there, nor just before it, where the camera
+  // already looks down the finale.
+  const platform::SplinePath path(level.track.points);
+  const float from = std::max(0.0f, f.lineM - FINALE_STRAIGHT_M);
+  const platform::TrackSample end = path.Sample(1.0);
+  const platform::Vec3 endFlat = platform::SafeNormalize({end.forward.x, 0, end.forward.z}, platform::axis::Forward);
+  float worstDeg = 0, worstAt = 0, lowY = end.position.y, highY = end.position.y;
+  for (float d = from; d <= level.trackLengthM; d += 0.5f) {
+    const platform::TrackSample s = path.Sample(path.PercentAtDistance(d));
+    const platform::Vec3 flat = platform::SafeNormalize({s.forward.x, 0, s.forward.z}, platform::axis::Forward);
+    const float deg = glm::degrees(std::acos(std::clamp(glm::dot(flat, endFlat), -1.0f, 1.0f)));
+    if (deg > worstDeg) {
+      worstDeg = deg;
+      worstAt = d;
+    }
+    lowY = std::min(lowY, s.position.y);
+    highY = std::max(highY, s.position.y);
+  }
+  const std::string stretch = "the track's last " + std::to_string(int(std::lround(level.trackLengthM - from))) + " m";
+  if (worstDeg > 3.0f)
+    r.Error("kind", "the " + kind + " finale needs " + stretch + " to run straight; it turns " +
+                        std::to_string(int(std::lround(worstDeg))) + " degrees " +
+                        std::to_string(int(std::lround(level.trackLengthM - worstAt))) +
+                        " m before the end (end the points with a straight run)");
+  if (highY - lowY > 0.3f)
+    r.Error("kind", "the " + kind + " finale needs " + stretch + " to run level; it climbs " +
+                        std::to_string(highY - lowY).substr(0, 4) + " m there");
+}
+
+// Where a choice lies, metres; refuses it (reporting why) when it sits too
+// close to the start, to another choice or to the finale.
+bool PlaceChoice(const JsonReader& r, const LevelData& level, float at, std::vector<float>& taken) {
+  const float m = at * level.trackLengthM;
+  const float startM = level.track.startShift * level.trackLengthM;
+  if (m < startM + CHOICE_SPACING_M) {
+    r.Error("at", "too close to the start: choices need " + std::to_string(int(CHOICE_SPACING_M)) +
+                      " m of run before them");
+    return false;
+  }
+  const float endM = level.finale.kind != FinaleKind::None ? level.finale.lineM : level.trackLengthM;
+  if (m > endM - CHOICE_SPACING_M - rooms::SIGN_AHEAD_M) {
+    r.Error("at", "too close to the " + std::string(level.finale.kind != FinaleKind::None ? "finale" : "track's end") +
+                      ": leave " + std::to_string(int(CHOICE_SPACING_M + rooms::SIGN_AHEAD_M)) + " m after a choice");
+    return false;
+  }
+  for (float other : taken)
+    if (std::fabs(other - m) < CHOICE_SPACING_M) {
+      r.Error("at", "only " + std::to_string(int(std::fabs(other - m))) + " m from another door or room pair; " +
+                        "choices need " + std::to_string(int(CHOICE_SPACING_M)) + " m between them");
+      return false;
+    }
+  taken.push_back(m);
+  return true;
+}
+
+void ReadChoices(const JsonReader& root, LevelData& level) {
+  std::vector<float> taken;
+  for (auto& entry : root.Array("doors")) {
+    const size_t before = entry.Errors().messages.size();
+    DoorPairParams d;
+    d.roadWidthM = level.track.roadWidth;
+    d.pathHeightM = level.track.pathHeight;
+    if (!entry.IsObject()) entry.ErrorHere("expected an object");
+    else ReadDoorPairParams(entry, d);
+    if (entry.Errors().messages.size() == before && PlaceChoice(entry, level, d.at, taken)) level.doors.push_back(d);
+    if (entry.Errors().messages.size() != before) entry.ErrorHere("the door pair is skipped");
+  }
+  for (auto& entry : root.Array("rooms")) {
+    const size_t before = entry.Errors().messages.size();
+    RoomPairParams rp;
+    rp.roadWidthM = level.track.roadWidth;
+    rp.pathHeightM = level.track.pathHeight;
+    if (!entry.IsObject()) entry.ErrorHere("expected an object");
+    else ReadRoomPairParams(entry, rp);
+    if (entry.Errors().messages.size() == before && PlaceChoice(entry, level, rp.at, taken)) level.rooms.push_back(rp);
+    if (entry.Errors().messages.size() != before) entry.ErrorHere("the room pair is skipped");
+  }
+  std::stable_sort(level.doors.begin(), level.doors.end(), [](auto& a, auto& b) { return a.at < b.at; });
+  std::stable_sort(level.rooms.begin(), level.rooms.end(), [](auto& a, auto& b) { return a.at < b.at; });
+}
+
 // FNV-1a of the name: stable across compilers, unlike std::hash.
 uint32_t NameSeed(const std::string& name) {
   uint32_t h = 2166136261u;
@@ -377,7 +484,7 @@ std::optional<LevelData> ReadLevel(const nlohmann::json& json, const std::string
     return std::nullopt;
   }
   root.RejectUnknownKeys({"name", "theme", "seed", "track", "blockers", "scenery", "items", "clouds", "decorations",
-                          "water"});
+                          "water", "doors", "rooms", "finale"});
   LevelData level;
   level.file = file;
   level.name = root.String("name", file);
@@ -401,17 +508,33 @@ std::optional<LevelData> ReadLevel(const nlohmann::json& json, const std::string
   }
   if (errors.messages.size() != before) return std::nullopt;
 
+  level.trackLengthM = platform::SplinePath(level.track.points).Length();
+  // A finale that cannot be built leaves the level without an ending: refused.
+  if (root.Has("finale")) {
+    if (auto finale = root.Object("finale")) ReadFinale(*finale, level);
+    if (errors.messages.size() != before) return std::nullopt;
+  }
+
   // Track features cannot break the level: their problems are reported and
   // the entries left out, so the rest of it still plays.
-  level.trackLengthM = platform::SplinePath(level.track.points).Length();
   JsonReader features(json, file, "", errors);
   ReadFeatures(features, "items", level.trackLengthM, level.items, ReadItems);
   ReadFeatures(features, "clouds", level.trackLengthM, level.clouds, ReadClouds);
   ReadFeatures(features, "decorations", level.trackLengthM, level.decorations, ReadDecorations);
   ReadFeatures(features, "water", level.trackLengthM, level.water, ReadWater);
+  ReadChoices(features, level);
   std::stable_sort(level.items.begin(), level.items.end(),
                    [](const ItemData& a, const ItemData& b) { return a.distanceM < b.distanceM; });
   return level;
+}
+
+std::string_view FinaleKindName(FinaleKind kind) {
+  switch (kind) {
+    case FinaleKind::SecurityPost: return "securityPost";
+    case FinaleKind::Coach: return "coach";
+    case FinaleKind::None: break;
+  }
+  return "none";
 }
 
 std::optional<ItemKind> ItemKindFromLevelName(std::string_view name) {

@@ -21,7 +21,13 @@
 //               {"at": 0.4, "lanes": {"left": "mud", "middle": "shoe", "right": "trash"}}],
 //     "clouds": [{"at": 0.45, "lane": "middle"}],
 //     "decorations": [{"kind": "heart", "at": 0.3, "side": "left", "offset": 1}],
-//     "water": [{"at": 0.6, "side": "right", "offset": 4, "size": [12, 8]}]
+//     "water": [{"at": 0.6, "side": "right", "offset": 4, "size": [12, 8]}],
+//     "doors": [{"at": 0.3, "good": "left", "value": 8,
+//                "left": {"caption": "GYM", "item": "dumbbell"},
+//                "right": {"caption": "FAST FOOD", "item": "burger"}}],
+//     "rooms": [{"at": 0.55, "left": {"kind": "gym", "value": 6},
+//                "right": {"kind": "bar", "caption": "BAR", "good": false}}],
+//     "finale": {"kind": "securityPost", "fromEnd": 3, "roof": "#FF6FA8"}
 //   }
 //
 // Items. Along the track: "at" (one place) or "from"/"to" with "every"
@@ -32,7 +38,15 @@
 // or {lane: kind} for a choice across the road). "value" overrides the
 // kind's default. A broken entry (unknown kind, bad numbers) is reported and
 // skipped; the rest of the level plays. The same holds for clouds,
-// decorations and water.
+// decorations and water, and for door pairs and room pairs.
+//
+// The finale: "securityPost" (the guard post, the stairs and the castle) or
+// "coach" (the coach ride over the multiplier strip to the prince), see
+// content/finales. Both are laid out straight ahead from the road's end, so
+// the track must run straight and level over its last metres; a level
+// without a finale ends at a finish arch. Choices (door pairs, room pairs)
+// need room between each other and before the finale: one placed too close
+// is reported and left out.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +55,10 @@
 #include <vector>
 
 #include "content/data/json_reader.h"
+#include "content/finales/coach_finale.h"
+#include "content/finales/doors.h"
+#include "content/finales/post_finale.h"
+#include "content/finales/rooms.h"
 #include "content/props/props.h"
 #include "platform/math/math.h"
 
@@ -118,6 +136,23 @@ struct WaterData {
   platform::Vec2 sizeM{10, 8};  // across, along the track
 };
 
+enum class FinaleKind { None, SecurityPost, Coach };
+
+// How the level ends. Road width, path height and theme in the params are
+// the level's own, filled in when it is read.
+struct FinaleData {
+  FinaleKind kind = FinaleKind::None;
+  PostFinaleParams post;
+  CoachFinaleParams coach;
+  float lineM = 0;  // metres along the track where her run ends at the finale's line
+};
+
+// Straight and level stretch a finale needs before its line, metres.
+inline constexpr float FINALE_STRAIGHT_M = 12.0f;
+// Metres between two choices (door pairs, room pairs), between the start
+// and the first one, and between the last one and the finale's line.
+inline constexpr float CHOICE_SPACING_M = 14.0f;
+
 inline constexpr float LANE_SHIFT = 0.6f;  // shift of the "left" and "right" lanes
 
 struct LevelData {
@@ -135,6 +170,9 @@ struct LevelData {
   std::vector<CloudData> clouds;
   std::vector<DecorationData> decorations;
   std::vector<WaterData> water;
+  std::vector<DoorPairParams> doors;  // in track order
+  std::vector<RoomPairParams> rooms;  // in track order
+  FinaleData finale;
   float trackLengthM = 0;  // of the track curve, as the heroine runs it
 };
 
@@ -153,6 +191,8 @@ inline const std::vector<std::string>& SceneryMotions() {
   static const std::vector<std::string> motions = {"", "sway", "spin", "bob", "pulse", "drift", "shuttle"};
   return motions;
 }
+
+std::string_view FinaleKindName(FinaleKind kind);  // "securityPost", "coach", "none"
 
 // Item names a level file may use: the kinds' own names plus "fruit" (an
 // apple) and "broken" (a broken mirror).

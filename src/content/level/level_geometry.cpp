@@ -114,6 +114,7 @@ class Geometry {
     near_.assign(chunks, MeshBuilder{});
     BuildRoadTiles();
     BuildStartAndFinish();
+    MarkKeepOut();
     BuildBlockers(*out);
     if (level_.theme == "beach") BuildSea(*out);
     PlaceFeatures(*out);  // first: scenery keeps out of the water
@@ -255,6 +256,8 @@ class Geometry {
     NearChunk(start).Append(platform::MakeBox({2 * surfaceHalf_, 0.03f, 0.35f}), Pose(s.position, s.rotation, Vec3(1)),
                             Rgba::Hex(0xFFFFFF));
 
+    // A finale brings its own ending: no finish arch in front of it.
+    if (level_.finale.kind != FinaleKind::None) return;
     const float finish = std::max(0.0f, length - FINISH_BEFORE_END_M);
     TrackSample f = SurfaceAt(finish);
     MeshBuilder& chunk = NearChunk(finish);
@@ -349,6 +352,10 @@ class Geometry {
         const float wanted = edge_ + offset;
         Vec3 p = s.position + right * (spot.side * wanted);
         p.y = 0;
+        if (how.heightAboveGroundM <= 0 && KeptOut(p, how.footprintM * scale)) {
+          ++out.droppedProps;
+          continue;
+        }
         if (how.heightAboveGroundM <= 0) {
           // Another stretch of the track (inside a bend) may pass closer
           // than the one it was placed from: keep it off that road.
@@ -421,6 +428,46 @@ class Geometry {
     }
   }
 
+  // ---- ground kept free for the finale and the choices ----
+  // A level-space rectangle along the road's direction at a place on the track.
+  struct KeepOut {
+    Vec2 origin, along;  // along: unit, flat
+    float fromM, toM, halfAcrossM;
+  };
+
+  void AddKeepOut(float distance, float fromM, float toM, float halfAcrossM) {
+    TrackSample s = SurfaceAt(distance);
+    const Vec3 f = Flat(s.forward);
+    keepOut_.push_back({{s.position.x, s.position.z}, {f.x, f.z}, fromM, toM, halfAcrossM});
+  }
+
+  void MarkKeepOut() {
+    const FinaleData& finale = level_.finale;
+    if (finale.kind == FinaleKind::SecurityPost) {
+      // Post, stairs, hill and castle: the castle's grounds end ~70 m past the line.
+      AddKeepOut(finale.lineM, -4, 85, edge_ + 16);
+    } else if (finale.kind == FinaleKind::Coach) {
+      const float reach = coach_finale::POINT_TO_COACH_M + coach_finale::COACH_TO_LINE_M + finale.coach.stripLengthM +
+                          coach_finale::STRIP_TO_END_M + 10;
+      AddKeepOut(finale.lineM, -4, reach, edge_ + 7);
+    }
+    for (const RoomPairParams& r : level_.rooms)
+      AddKeepOut(r.at * road_.Length(), -rooms::ROOM_WIDTH_M * 0.5f - 1.5f, rooms::ROOM_WIDTH_M * 0.5f + 1.5f,
+                 edge_ + rooms::ROOM_GAP_M + rooms::ROOM_DEPTH_M + 2);
+    for (const DoorPairParams& d : level_.doors) AddKeepOut(d.at * road_.Length(), -2, 2, edge_ + 2.5f);
+  }
+
+  bool KeptOut(Vec3 p, float footprintM) const {
+    for (const KeepOut& k : keepOut_) {
+      const Vec2 d = Vec2(p.x, p.z) - k.origin;
+      const float along = glm::dot(d, k.along);
+      const float across = std::fabs(d.x * k.along.y - d.y * k.along.x);
+      if (along > k.fromM - footprintM && along < k.toM + footprintM && across < k.halfAcrossM + footprintM)
+        return true;
+    }
+    return false;
+  }
+
   // Whether a point lies on one of the level's ponds (or a metre round it).
   bool InWater(const LevelGeometry& out, Vec3 p) const {
     for (size_t i = 0; i < out.water.size() && i < level_.water.size(); ++i) {
@@ -461,6 +508,7 @@ class Geometry {
   MeshBuilder far_;
   std::shared_ptr<platform::Material> propsMaterial_, groundMaterial_;
   Vec2 groundCentre_{0};
+  std::vector<KeepOut> keepOut_;
   float waterY_ = std::numeric_limits<float>::lowest();  // props below it would stand in the sea
 };
 
