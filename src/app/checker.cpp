@@ -114,6 +114,7 @@ SkillRun Play(const content::LevelData& level, const std::shared_ptr<const conte
   run.finaleSeconds = probe->FinaleSeconds();
   run.finaleTrackPc = probe->FinaleTrackPc();
   run.finaleProgress = probe->FinaleProgress();
+  run.finaleStage = probe->FinaleStage();
   run.trackEnd = probe->ReachedTrackEnd() || (run.ended && run.result.outcome == game::LevelOutcome::TrackEnd);
   run.multiplier = probe->HasCoach() ? probe->Multiplier() : -1;
   run.doors = probe->Doors();
@@ -260,6 +261,7 @@ CheckReport CheckLevels(const CheckerOptions& options) {
       check.file = level.file;
       check.name = level.name;
       check.trackLengthM = level.trackLengthM;
+      check.finale = level.finale.kind;
       report.levels.push_back(std::move(check));
     }
 
@@ -300,17 +302,24 @@ CheckReport CheckLevels(const CheckerOptions& options) {
 std::string FormatCheckTable(const CheckReport& report) {
   std::string out;
   char line[512];
-  std::snprintf(line, sizeof line, "%-20s %-9s %-10s %8s  %-9s %8s %6s %5s  %-16s %s\n", "level", "skill", "outcome",
-                "time", "stage", "progress", "coins", "mult", "doors", "rooms");
+  std::snprintf(line, sizeof line, "%-20s %-6s %-9s %-10s %8s  %-9s %8s %6s %5s  %-16s %s\n", "level", "finale",
+                "skill", "outcome", "time", "stage", "progress", "coins", "mult", "doors", "rooms");
   out += line;
   for (const LevelCheck& level : report.levels) {
+    const char* finale = level.finale == content::FinaleKind::SecurityPost ? "post"
+                         : level.finale == content::FinaleKind::Coach      ? "coach"
+                                                                           : "-";
     for (const SkillRun& run : level.runs) {
+      // Her look and progress where the finale took over: what decided it.
+      const bool atFinale = run.finaleSeconds >= 0 && !run.trackEnd;
+      const game::OrlennaStage stage = atFinale ? run.finaleStage : run.result.stage;
+      const float progress = atFinale ? run.finaleProgress : run.result.progress;
       std::string mult = "-";
       if (run.multiplier >= 0) mult = std::string("x").append(std::to_string(run.multiplier));
-      std::snprintf(line, sizeof line, "%-20.20s %-9s %-10s %6.1f s  %-9s %7d%% %6d %5s  %-16s %s\n",
-                    level.name.c_str(), std::string(game::BotSkillName(run.skill)).c_str(),
+      std::snprintf(line, sizeof line, "%-20.20s %-6s %-9s %-10s %6.1f s  %-9s %7d%% %6d %5s  %-16s %s\n",
+                    level.name.c_str(), finale, std::string(game::BotSkillName(run.skill)).c_str(),
                     RunOutcomeText(run).c_str(), TimeToEnd(run),
-                    std::string(game::StageName(run.result.stage)).c_str(), Percent(run.result.progress),
+                    std::string(game::StageName(stage)).c_str(), Percent(progress),
                     run.result.coins, mult.c_str(), Choices(run.doors).c_str(), Choices(run.rooms).c_str());
       out += line;
     }
@@ -343,6 +352,8 @@ std::string CheckReportJson(const CheckReport& report) {
       j["stage"] = std::string(game::StageName(run.result.stage));
       j["progress"] = Rounded(run.result.progress, 1000);
       j["progressAtEnd"] = run.finaleSeconds >= 0 ? nlohmann::json(Rounded(run.finaleProgress, 1000)) : nlohmann::json();
+      j["stageAtEnd"] = run.finaleSeconds >= 0 ? nlohmann::json(std::string(game::StageName(run.finaleStage)))
+                                               : nlohmann::json();
       j["coins"] = run.result.coins;
       j["multiplier"] = run.multiplier < 0 ? nlohmann::json() : nlohmann::json(run.multiplier);
       j["doors"] = ChoicesJson(run.doors, false);
@@ -351,7 +362,10 @@ std::string CheckReportJson(const CheckReport& report) {
       j["wallSeconds"] = Rounded(run.wallSeconds, 1000);
       runs.push_back(std::move(j));
     }
-    nlohmann::json l = {{"file", level.file}, {"name", level.name}, {"trackLength", Rounded(level.trackLengthM, 10)},
+    nlohmann::json l = {{"file", level.file},
+                        {"name", level.name},
+                        {"finale", std::string(content::FinaleKindName(level.finale))},
+                        {"trackLength", Rounded(level.trackLengthM, 10)},
                         {"runs", std::move(runs)}};
     if (!level.chart.empty()) l["chart"] = level.chart;
     levels.push_back(std::move(l));

@@ -57,6 +57,7 @@ struct SkillRun {
   double finaleSeconds = -1;   // -1: never reached
   float finaleTrackPc = 0;
   float finaleProgress = 0;    // 0..1 over the four looks
+  game::OrlennaStage finaleStage = game::OrlennaStage::Dirty;  // her look at the finale
   bool trackEnd = false;       // a track without a finale, run to its end
   int multiplier = -1;         // -1: no coach finale; 0: the count never started
   std::vector<ChoiceTaken> doors;
@@ -70,6 +71,7 @@ struct SkillRun {
 struct LevelCheck {
   std::string file;  // as shown in messages
   std::string name;
+  content::FinaleKind finale = content::FinaleKind::None;
   float trackLengthM = 0;
   std::vector<SkillRun> runs;
   std::string chart;  // the PNG written, if any

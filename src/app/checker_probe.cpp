@@ -36,6 +36,7 @@ void LevelProbe::Begin(game::LevelSettings& level) {
   finaleSeconds_ = -1;
   finaleTrackPc_ = 0;
   finaleProgress_ = 0;
+  finaleStage_ = game::OrlennaStage::Dirty;
   reachedTrackEnd_ = false;
   lastRoom_.Reset();
 
@@ -79,6 +80,7 @@ void LevelProbe::OnAfterFrame() {
     finaleSeconds_ = t;
     finaleTrackPc_ = static_cast<float>(her->CurrentTrackPc());
     finaleProgress_ = her->Progress();
+    finaleStage_ = her->Stage();
     reachedTrackEnd_ = status == Status::Idle && her->CurrentTrackPc() >= 1.0 && !hasCoach_ && !hasPost_;
   }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/orlenna_stage.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 
@@ -59,6 +60,7 @@ class LevelProbe : public platform::Component {
   double FinaleSeconds() const { return finaleSeconds_; }
   float FinaleTrackPc() const { return finaleTrackPc_; }
   float FinaleProgress() const { return finaleProgress_; }  // 0..1 over the four looks
+  game::OrlennaStage FinaleStage() const { return finaleStage_; }  // her look there
   bool ReachedTrackEnd() const { return reachedTrackEnd_; }  // stood at the end of a track without a finale
 
  protected:
@@ -86,6 +88,7 @@ class LevelProbe : public platform::Component {
   double finaleSeconds_ = -1;
   float finaleTrackPc_ = 0;
   float finaleProgress_ = 0;
+  game::OrlennaStage finaleStage_ = game::OrlennaStage::Dirty;
   bool reachedTrackEnd_ = false;
 };
 

@@ -1,9 +1,12 @@
-// The level checker: on the shipped levels it exits 0 with a row per level
-// and skill; on a folder with malformed levels (bad JSON, a missing field, a
-// value out of range, an unknown item) it exits 1 naming file, JSON path and
-// problem of each while the playable levels are still played, and its JSON
-// parses; a chart is a real picture; the command line refuses what it does
-// not know.
+// The level checker. The shipped levels are the designers' safety net: each
+// one is clean, ends in a finale, is won by the good bot and, when it ends at
+// the security post, lost by the careless one, within the length a level
+// may have; the table has a row per level and skill. On a folder with
+// malformed levels (bad JSON, a missing field, a value out of range, an
+// unknown item, a finale missing its parts) it exits 1 naming file, JSON
+// path and problem of each while the playable levels are still played, and
+// its JSON parses; a chart is a real picture; the command line refuses what
+// it does not know.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -77,7 +80,7 @@ nlohmann::json ShippedLevel(const std::string& file) {
   return nlohmann::json::parse(in);
 }
 
-// A folder with one clean level, four broken ones and one that plays with
+// A folder with one clean level, five broken ones and one that plays with
 // a broken item left out.
 std::string MalformedFolder() {
   const fs::path dir = test::MakeTempDir("checker-levels");
@@ -98,8 +101,13 @@ std::string MalformedFolder() {
   item["items"].insert(item["items"].begin() + 1,
                       nlohmann::json::object({{"kind", "banana"}, {"at", 0.2}, {"lane", "left"}}));
   Write(dir / "unknown_item.json", item.dump(1));
+  nlohmann::json finale = good;
+  finale["name"] = "Nowhere";
+  finale["finale"] = nlohmann::json::object({{"fromEnd", 3}});
+  Write(dir / "finale_without_kind.json", finale.dump(1));
   Write(dir / "levels.json",
-        R"({"levels": ["good.json", "bad_json.json", "missing_field.json", "out_of_range.json", "unknown_item.json"]})");
+        R"({"levels": ["good.json", "bad_json.json", "missing_field.json", "out_of_range.json", "unknown_item.json",
+                       "finale_without_kind.json"]})");
   return dir.string();
 }
 
@@ -110,25 +118,53 @@ int RowsFor(const std::string& table, const std::string& level, const std::strin
   for (std::string line; std::getline(in, line);) {
     if (line.rfind(level.substr(0, 20), 0) != 0) continue;
     std::istringstream words(line.substr(std::min<size_t>(line.size(), 21)));
-    std::string first;
-    words >> first;
+    std::string finale, first;
+    words >> finale >> first;
     if (first == skill) ++rows;
   }
   return rows;
 }
 
-TEST(Checker, ShippedLevelsAreCleanWithARowPerLevelAndSkill) {
-  test::ChildResult r = RunChild({CheckerPath()}, kEnv,
-                                 std::chrono::seconds(280));
-  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_EQ(r.err, "");
+// A level lasts this long from the start of the run to its finale, seconds.
+constexpr double kShortestRunS = 40, kLongestRunS = 70;
+
+TEST(Checker, EveryShippedLevelIsCleanWonByTheGoodBotAndLostAtThePostByTheCarelessOne) {
+  CheckerOptions o;
+  o.assetsDir = AssetsDir();
+  o.skills = {game::BotSkill::Good, game::BotSkill::Careless};
+  const CheckReport report = CheckLevels(o);
+  for (const std::string& p : report.problems) ADD_FAILURE() << p;
   const std::vector<std::string> names = ShippedNames();
-  ASSERT_FALSE(names.empty());
+  ASSERT_EQ(report.levels.size(), names.size()) << "a listed level did not load";
+
+  std::set<content::FinaleKind> kinds;
+  for (const LevelCheck& level : report.levels) {
+    SCOPED_TRACE(level.file);
+    kinds.insert(level.finale);
+    EXPECT_NE(level.finale, content::FinaleKind::None) << "every level ends in a finale";
+    ASSERT_EQ(level.runs.size(), 2u);
+    const SkillRun& good = level.runs[0];
+    const SkillRun& careless = level.runs[1];
+    EXPECT_EQ(RunOutcomeText(good), "won");
+    EXPECT_GE(good.finaleSeconds, kShortestRunS);
+    EXPECT_LE(good.finaleSeconds, kLongestRunS);
+    EXPECT_TRUE(good.logErrors.empty()) << good.logErrors.front();
+    if (level.finale == content::FinaleKind::SecurityPost) {
+      EXPECT_EQ(good.finaleStage, game::OrlennaStage::FinalView);
+      EXPECT_EQ(RunOutcomeText(careless), "failed") << "the careless bot must not get past the guards";
+    } else {
+      EXPECT_EQ(RunOutcomeText(careless), "won");  // a coach ride always ends with the prince
+      EXPECT_GE(good.multiplier, careless.multiplier);
+    }
+  }
+  EXPECT_EQ(kinds, (std::set<content::FinaleKind>{content::FinaleKind::SecurityPost, content::FinaleKind::Coach}));
+
+  const std::string table = FormatCheckTable(report);
   for (const std::string& name : names)
-    for (const char* skill : {"good", "careless", "random"}) EXPECT_EQ(RowsFor(r.out, name, skill), 1) << name << " " << skill << "\n" << r.out;
-  EXPECT_NE(r.out.find(std::to_string(names.size()) + " levels, " + std::to_string(names.size() * 3) + " runs, 0 problems"),
+    for (const char* skill : {"good", "careless"}) EXPECT_EQ(RowsFor(table, name, skill), 1) << name << " " << skill << "\n" << table;
+  EXPECT_NE(table.find(std::to_string(names.size()) + " levels, " + std::to_string(names.size() * 2) + " runs, 0 problems"),
             std::string::npos)
-      << r.out;
+      << table;
 }
 
 TEST(Checker, MalformedLevelsAreNamedAndTheGoodOnesStillPlayed) {
@@ -147,6 +183,7 @@ TEST(Checker, MalformedLevelsAreNamedAndTheGoodOnesStillPlayed) {
       {"missing_field.json", "track", "missing"},
       {"out_of_range.json", "track.roadWidth", "expected a number from"},
       {"unknown_item.json", "items[1].kind", "unknown item \"banana\""},
+      {"finale_without_kind.json", "finale.kind", "missing: the finale needs its kind"},
   };
   for (const Expected& e : expected) {
     const std::string head = dir + "/" + e.file + ": " + e.path + ": ";
@@ -156,7 +193,7 @@ TEST(Checker, MalformedLevelsAreNamedAndTheGoodOnesStillPlayed) {
   }
 
   const nlohmann::json report = nlohmann::json::parse(r.out);  // throws (and fails) when it is not JSON
-  EXPECT_EQ(report["problems"].size(), 8u) << report["problems"].dump(1);
+  EXPECT_EQ(report["problems"].size(), 10u) << report["problems"].dump(1);
   ASSERT_EQ(report["levels"].size(), 2u);
   EXPECT_EQ(report["levels"][0]["name"], "Good Road");
   EXPECT_EQ(report["levels"][1]["name"], "Banana Road");  // its broken item is left out; it still plays
@@ -167,7 +204,9 @@ TEST(Checker, MalformedLevelsAreNamedAndTheGoodOnesStillPlayed) {
       skills.insert(run["skill"].get<std::string>());
       EXPECT_TRUE(run["ended"].get<bool>());
       EXPECT_GT(run["secondsToEnd"].get<double>(), 10.0);
-      EXPECT_TRUE(run["multiplier"].is_null());  // no coach finale on these tracks
+      // Both end in the first level's finale, a coach ride.
+      EXPECT_EQ(level["finale"], "coach");
+      EXPECT_GE(run["multiplier"].get<int>(), 1);
       EXPECT_TRUE(run["doors"].is_array());
       EXPECT_GE(run["progress"].get<double>(), 0.0);
       EXPECT_LE(run["progress"].get<double>(), 1.0);

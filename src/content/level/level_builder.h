@@ -39,8 +39,11 @@ namespace content {
 
 struct LevelGeometry;
 
-// Every level stays below this many draw calls with all of it in view.
-inline constexpr int LEVEL_DRAW_CALL_BUDGET = 150;
+// A level with its finale and its heaviest choice in view (what can be seen
+// at once: the choices stand far apart and the fog hides what is behind)
+// stays below this many draw calls, leaving the rest of the frame's 150 to
+// the heroine, her effects and the HUD.
+inline constexpr int LEVEL_DRAW_CALL_BUDGET = 110;
 
 // ---- building ----
 // Builds an instance under `parent` (nullptr: top level) and returns its

@@ -433,7 +433,7 @@ bool PlaceChoice(const JsonReader& r, const LevelData& level, float at, std::vec
   }
   for (float other : taken)
     if (std::fabs(other - m) < CHOICE_SPACING_M) {
-      r.Error("at", "only " + std::to_string(int(std::fabs(other - m))) + " m from another door or room pair; " +
+      r.Error("at", "only " + std::to_string(std::lround(std::fabs(other - m))) + " m from another door or room pair; " +
                         "choices need " + std::to_string(int(CHOICE_SPACING_M)) + " m between them");
       return false;
     }

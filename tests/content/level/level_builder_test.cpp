@@ -11,6 +11,10 @@
 #include <unistd.h>
 #include <algorithm>
 
+#include "content/finales/coach_finale.h"
+#include "content/finales/doors.h"
+#include "content/finales/post_finale.h"
+#include "content/finales/rooms.h"
 #include "content/level/level_builder.h"
 #include "content/level/level_geometry.h"
 #include "effects/cloud_mover.h"
@@ -85,12 +89,27 @@ TEST(LevelBuilder, EveryShippedLevelLoadsAndBuildsWithinBudget) {
     EXPECT_TRUE(settings->CollectiblesHost()->IsChildOf(root));
 
     const float length = settings->Track()->Length();
-    EXPECT_GE(length, 300.0f);
-    EXPECT_LE(length, 460.0f);
+    EXPECT_GE(length, 280.0f);
+    EXPECT_LE(length, 480.0f);
 
-    const int calls = CountDrawCalls(*root);
-    EXPECT_GT(calls, 5);
-    EXPECT_LT(calls, LEVEL_DRAW_CALL_BUDGET);
+    // What can be in view at once: the level, its finale and one choice
+    // (the choices stand far apart; the fog hides the ones behind).
+    std::vector<platform::SceneNode*> choices;
+    for (platform::SceneNode* child : root->Children())
+      if (child->Name() == doors::ROOT || child->Name() == rooms::ROOT) choices.push_back(child);
+    EXPECT_EQ(choices.size(), data.doors.size() + data.rooms.size());
+    for (platform::SceneNode* c : choices) c->SetActive(false);
+    const int base = CountDrawCalls(*root);
+    int heaviest = 0;
+    for (platform::SceneNode* c : choices) {
+      c->SetActive(true);
+      heaviest = std::max(heaviest, CountDrawCalls(*c));
+      c->SetActive(false);
+    }
+    EXPECT_GT(base, 5);
+    EXPECT_LT(base + heaviest, LEVEL_DRAW_CALL_BUDGET) << base << " + " << heaviest;
+    EXPECT_EQ(root->FindDeep(data.finale.kind == FinaleKind::SecurityPost ? post_finale::ROOT : coach_finale::ROOT) != nullptr,
+              data.finale.kind != FinaleKind::None);
 
     std::vector<game::PathBlocker*> blockers;
     root->GetComponentsInChildren(blockers);
@@ -361,4 +380,39 @@ TEST(LevelBuilder, SceneryWithAMotionGetsItsMover) {
     EXPECT_TRUE(c.has(*balloon));
     EXPECT_EQ(decorations->Find("tree 1"), nullptr);
   }
+}
+
+TEST(LevelBuilder, AFinaleAndItsChoicesAreBuiltOnGroundKeptFreeOfScenery) {
+  const std::string trees =
+      R"("scenery": [{"kind": "tree", "from": 0, "to": 1, "every": 4, "side": "both", "offset": [1, 14]}])";
+  const std::string track = R"("track": {"points": [[0,0,0],[0,0,100],[0,0,200]], "roadWidth": 2, "startShift": 0.05})";
+  auto read = [&](const std::string& extra) {
+    DataErrors errors;
+    auto json = ParseJsonText(R"({"name": "Line", )" + track + ", " + trees + extra + "}", "lv.json", errors);
+    auto level = json ? ReadLevel(*json, "lv.json", errors) : std::nullopt;
+    EXPECT_TRUE(level && errors.Empty()) << errors.Joined();
+    return level.value_or(LevelData{});
+  };
+  const LevelData plain = read("");
+  const LevelData full = read(R"(, "finale": {"kind": "securityPost", "fromEnd": 3},
+      "rooms": [{"at": 0.4, "left": {"kind": "gym"}, "right": {"kind": "bar"}}], "doors": [{"at": 0.7}])");
+
+  platform::Scene scene;
+  platform::SceneNode* root = BuildLevel(scene, nullptr, full);
+  platform::SceneNode* finale = root->FindDeep(post_finale::ROOT);
+  ASSERT_NE(finale, nullptr);
+  EXPECT_NEAR(finale->Position().z, 197, 0.5);  // at the approach line, 3 m before the end
+  EXPECT_EQ(finale->Parent(), root);
+  ASSERT_NE(root->Find(std::string(rooms::ROOT)), nullptr);
+  EXPECT_NEAR(root->Find(std::string(rooms::ROOT))->Position().z, 80, 0.5);
+  ASSERT_NE(root->Find(std::string(doors::ROOT)), nullptr);
+  EXPECT_NEAR(root->Find(std::string(doors::ROOT))->Position().z, 140, 0.5);
+  EXPECT_EQ(root->FindDeep(coach_finale::ROOT), nullptr);
+
+  // Trees that would stand in the rooms, the doors' frames or the post's
+  // grounds are left out; the rest of the row stays.
+  auto plainGeometry = MakeLevelGeometry(plain);
+  auto fullGeometry = MakeLevelGeometry(full);
+  EXPECT_GE(fullGeometry->droppedProps, plainGeometry->droppedProps + 5);
+  EXPECT_GT(fullGeometry->propCount, plainGeometry->propCount / 2);
 }

@@ -208,3 +208,84 @@ TEST(LevelData, ABrokenFeatureEntryIsSkippedAndTheLevelStillPlays) {
   EXPECT_NE(errors.Joined().find("lv.json: scenery[0].motion: unknown value \"dance\""), std::string::npos)
       << errors.Joined();
 }
+
+// A straight, level 200 m track: the finale and choices fit.
+std::string Straight(const std::string& extra, const std::string& points = "[[0,0,0],[0,0,100],[0,0,200]]") {
+  return R"({"name": "Line", "theme": "sunset", "track": {"points": )" + points +
+         R"(, "roadWidth": 1.8, "pathHeight": 0.4, "startShift": 0.05})" + extra + "}";
+}
+
+TEST(LevelData, ReadsTheFinaleAndTheChoicesWithTheLevelsRoad) {
+  DataErrors errors;
+  auto level = Read(Straight(R"(, "finale": {"kind": "securityPost", "fromEnd": 4, "roof": "#112233"},
+      "doors": [{"at": 0.6, "good": "right", "value": 9, "left": {"caption": "BAR", "item": "soda"}}],
+      "rooms": [{"at": 0.3, "left": {"kind": "library"}, "right": {"kind": "tv", "value": 7}}])"),
+                    errors);
+  ASSERT_TRUE(level) << errors.Joined();
+  EXPECT_TRUE(errors.Empty()) << errors.Joined();
+  EXPECT_EQ(level->finale.kind, FinaleKind::SecurityPost);
+  EXPECT_FLOAT_EQ(level->finale.post.approachFromEndM, 4);
+  EXPECT_FLOAT_EQ(level->finale.post.roadWidthM, 1.8f);
+  EXPECT_FLOAT_EQ(level->finale.post.pathHeightM, 0.4f);
+  EXPECT_EQ(level->finale.post.theme, "sunset");
+  EXPECT_NEAR(level->finale.lineM, 196, 0.1);
+  ASSERT_EQ(level->doors.size(), 1u);
+  EXPECT_FALSE(level->doors[0].leftIsGood);
+  EXPECT_EQ(level->doors[0].left.caption, "BAR");
+  EXPECT_FLOAT_EQ(level->doors[0].roadWidthM, 1.8f);
+  ASSERT_EQ(level->rooms.size(), 1u);
+  EXPECT_EQ(level->rooms[0].left.caption, "LIBRARY");  // the kind's own caption
+  EXPECT_TRUE(level->rooms[0].left.good);
+  EXPECT_FALSE(level->rooms[0].right.good);
+  EXPECT_FLOAT_EQ(level->rooms[0].right.value, 7);
+
+  auto coach = Read(Straight(R"(, "finale": {"kind": "coach", "strip": 27, "speed": 5})"), errors);
+  ASSERT_TRUE(coach) << errors.Joined();
+  EXPECT_EQ(coach->finale.kind, FinaleKind::Coach);
+  EXPECT_FLOAT_EQ(coach->finale.coach.stripLengthM, 27);
+  EXPECT_FLOAT_EQ(coach->finale.coach.roadWidthM, 1.8f);
+
+  auto none = Read(Straight(""), errors);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->finale.kind, FinaleKind::None);
+}
+
+TEST(LevelData, AFinaleThatCannotBeBuiltRefusesTheLevel) {
+  struct Case {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {Straight(R"(, "finale": {"fromEnd": 3})"), "lv.json: finale.kind: missing: the finale needs its kind"},
+      {Straight(R"(, "finale": {"kind": "rocket"})"), "lv.json: finale.kind: unknown value \"rocket\""},
+      {Straight(R"(, "finale": {"kind": "coach", "strip": 500})"), "lv.json: finale.strip: expected a number from"},
+      {Straight(R"(, "finale": {"kind": "securityPost", "gates": 3})"), "lv.json: finale.gates: unknown field"},
+      // Bends 8 m before the end: the post would stand off the road.
+      {Straight(R"(, "finale": {"kind": "securityPost"})", "[[0,0,0],[0,0,100],[0,0,180],[20,0,192]]"),
+       "lv.json: finale.kind: the securityPost finale needs the track's last"},
+      {Straight(R"(, "finale": {"kind": "coach"})", "[[0,0,0],[0,0,100],[0,0,180],[0,2,200]]"),
+       "to run level; it climbs"},
+  };
+  for (const auto& c : cases) {
+    DataErrors errors;
+    EXPECT_FALSE(Read(c.text, errors)) << c.text;
+    EXPECT_NE(errors.Joined().find(c.message), std::string::npos) << "got: " << errors.Joined();
+  }
+}
+
+TEST(LevelData, AChoiceTooCloseToAnotherToTheStartOrToTheFinaleIsSkipped) {
+  DataErrors errors;
+  auto level = Read(Straight(R"(, "finale": {"kind": "coach", "fromEnd": 4},
+      "doors": [{"at": 0.5}, {"at": 0.53}, {"at": 0.06}, {"at": 0.9}, {"at": 0.7, "good": "middle"}],
+      "rooms": [{"at": 0.35, "left": {"kind": "gym"}, "right": {"kind": "bar"}}, {"at": 0.36, "left": {"kind": "gym"}}])"),
+                    errors);
+  ASSERT_TRUE(level) << errors.Joined();  // the level still plays
+  ASSERT_EQ(level->doors.size(), 1u);
+  EXPECT_FLOAT_EQ(level->doors[0].at, 0.5f);
+  ASSERT_EQ(level->rooms.size(), 1u);
+  const std::string all = errors.Joined();
+  for (const char* m : {"lv.json: doors[1].at: only 6 m from another door or room pair",
+                        "lv.json: doors[2].at: too close to the start", "lv.json: doors[3].at: too close to the finale",
+                        "lv.json: doors[4].good: unknown value \"middle\"", "lv.json: doors[4]: the door pair is skipped",
+                        "lv.json: rooms[1].right: missing", "lv.json: rooms[1]: the room pair is skipped"})
+    EXPECT_NE(all.find(m), std::string::npos) << m << "\ngot: " << all;
+}
