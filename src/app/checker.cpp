@@ -266,7 +266,9 @@ CheckReport CheckLevels(const CheckerOptions& options) {
     }
 
     // Played in list order; the geometry is worked out once per level.
-    for (size_t i = 0; i < catalogue.levels.size(); ++i) {
+    if (options.levelLimit > 0 && report.levels.size() > static_cast<size_t>(options.levelLimit))
+      report.levels.resize(static_cast<size_t>(options.levelLimit));
+    for (size_t i = 0; i < report.levels.size(); ++i) {
       const content::LevelData& level = catalogue.levels[i];
       auto geometry = content::MakeLevelGeometry(level);
       for (game::BotSkill skill : options.skills)

@@ -36,6 +36,7 @@ struct CheckerOptions {
   std::string levelsDir;  // empty: the shipped levels
   std::string assetsDir;  // tuning and the shipped levels; empty: content::FindAssetsDir()
   uint64_t seed = 1;
+  int levelLimit = 0;     // play only the first N playable levels (0: all); all are validated
   // Played with each skill, in this order.
   std::vector<game::BotSkill> skills = {game::BotSkill::Good, game::BotSkill::Careless, game::BotSkill::Random};
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/checker.h"
 #include "app/runtime.h"
 #include "content/game_scene/game_scene.h"
 #include "content/level/level_watch.h"
@@ -147,8 +148,19 @@ int RunGameSession(const Options& options) {
   }
   o.autoplayWithoutDisplay = false;
   if (botIfHeadless && setup.fellBack) {
-    o.autoplay = true;
-    o.autoplaySkill = AutoplaySkill::Good;
+    // Nobody can watch: the good bot plays each level headless the way the
+    // level checker does and its table says how each went. A level file
+    // that cannot be read is reported and the others are played.
+    setup.engine.reset();
+    CheckerOptions check;
+    check.skills = {game::BotSkill::Good};
+    check.seed = o.seed;
+    check.levelLimit = o.levels;
+    CheckReport report = CheckLevels(check);
+    for (const std::string& m : report.problems) std::fprintf(stderr, "%s\n", m.c_str());
+    std::fputs(FormatCheckTable(report).c_str(), stdout);
+    std::fflush(stdout);
+    return report.levels.empty() ? 1 : 0;
   }
   platform::Engine& engine = *setup.engine;
 

@@ -169,11 +169,10 @@ TEST(PlaySession, WithoutADisplayThePlayCommandLetsTheGoodBotPlayHeadless) {
   test::ChildResult r = RunChild({RunnerPath(), "--levels", "2", "--data-dir", dir}, kNoDisplay, std::chrono::seconds(250));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.rfind("no display: running headless autoplay\n", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find("level 1 \""), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("level 2 \""), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("level 3 \""), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("(index 0): "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\nstore: "), std::string::npos) << r.out;
+  // The checker's table: a header, a row per level played, the sum line.
+  EXPECT_NE(r.out.find("\nlevel                finale skill"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2 levels, 2 runs, 0 problems"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" good      won "), std::string::npos) << r.out;
   EXPECT_EQ(r.err.find("stopping after 10 s"), std::string::npos) << "it plays instead of idling:\n" << r.err;
 }
 
