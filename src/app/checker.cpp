@@ -188,6 +188,8 @@ std::string CheckerUsage() {
                     offscreen driver is used, no window opens)
   --levels-dir DIR  check the levels of DIR (DIR/levels.json) instead of the
                     shipped ones
+  --assets-dir DIR  the game's assets (tuning, shipped levels) when they are
+                    not found next to the program or the working folder
   --seed N          seed of the game's and the bot's random draws (default 1)
   --help            this text
 Exit code: 0 when every file is clean, 1 when a problem was found, 2 for a
@@ -216,6 +218,9 @@ CheckerParse ParseCheckerOptions(const std::vector<std::string>& args) {
     } else if (a == "--levels-dir") {
       if (!value(v)) return fail("expected a folder holding levels.json");
       o.levelsDir = v;
+    } else if (a == "--assets-dir") {
+      if (!value(v)) return fail("expected the assets folder");
+      o.assetsDir = v;
     } else if (a == "--seed") {
       const char* first = nullptr;
       if (value(v)) first = v.data();

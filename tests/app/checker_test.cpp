@@ -266,7 +266,8 @@ TEST(Checker, CommandLine) {
   };
   const Case cases[] = {
       {{}, ""},
-      {{"--json", "--chart", "out", "--levels-dir", "lv", "--seed", "7"}, ""},
+      {{"--json", "--chart", "out", "--levels-dir", "lv", "--seed", "7", "--assets-dir", "a"}, ""},
+      {{"--assets-dir"}, "--assets-dir: expected the assets folder"},
       {{"--chart"}, "--chart: expected a folder"},
       {{"--levels-dir", "--json"}, "--levels-dir: expected a folder"},
       {{"--seed", "x"}, "--seed: expected a non-negative integer"},
