@@ -217,12 +217,24 @@ int RunFrames(EngineSetup& setup, const Options& options) {
     }
   };
 
+  // An offscreen run is a film for screenshots and tools: each frame moves
+  // the game a fixed 1/60 s however long the software renderer takes to
+  // draw it, so the run (and a bot's steering) is the one a headless run
+  // plays. A replay's own frame times still come last.
+  const auto liveBeforeFrame = engine.beforeFrame;
+  if (setup.mode == RunMode::Offscreen)
+    engine.beforeFrame = [liveBeforeFrame](platform::Input& input, float& seconds) {
+      seconds = 1.0f / 60.0f;
+      if (liveBeforeFrame) liveBeforeFrame(input, seconds);
+    };
+
   for (;;) {
     if (!engine.Step()) break;
     const platform::Time& t = scene.GetTime();
     if (frameLimit > 0 && static_cast<int64_t>(t.frameCount) >= frameLimit) break;
     if (secondsLimit > 0 && t.time >= secondsLimit) break;
   }
+  engine.beforeFrame = liveBeforeFrame;
   engine.afterDraw = nullptr;
 
   for (size_t i = 0; i < options.screenshots.size(); ++i)

@@ -5,6 +5,13 @@
 // reports the click it handled. Skipped where xvfb-run, GL under X or the
 // X libraries are missing.
 //
+// With RUNNER_MOUSE_PLAY=1 (it takes a few minutes of real time, so it is
+// not part of the suite) the same mouse plays level 1 in a real window:
+// the hand's moves are those the good and the careless bot made in a
+// headless run, pressed, moved and released through XTEST at the moments
+// they were made, and the game reports a win for the one and a loss at the
+// security post for the other.
+//
 // The test runs itself twice: the outer run starts `xvfb-run -a` around the
 // same executable with RUNNER_SMOKE_INNER set, and the inner run, with
 // DISPLAY pointing at the virtual server, drives the runner.
@@ -16,9 +23,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/child_process_fixture.h"
 
@@ -85,6 +97,20 @@ class XClient {
     }
     if (children != nullptr) free_(children);
     return found;
+  }
+
+  // The pointer to (x, y) of `window`; the left button pressed or released.
+  bool Move(Window window, int x, int y) {
+    int rx = 0, ry = 0;
+    Window child = 0;
+    if (!translate_(display_, window, root_(display_), x, y, &rx, &ry, &child)) return false;
+    motion_(display_, -1, rx, ry, 0);
+    sync_(display_, 0);
+    return true;
+  }
+  void Button(bool down) {
+    button_(display_, 1, down ? 1 : 0, 0);
+    sync_(display_, 0);
   }
 
   // A press and release of the left button at (x, y) of `window`.
@@ -182,6 +208,100 @@ TEST(WindowSmoke, InnerClickTheSandboxButton) {
   EXPECT_TRUE(clicked) << "the click was not handled\n" << runner.Output() << runner.Errors();
   runner.Terminate();
   EXPECT_EQ(runner.Wait(20s), 0) << "the runner quits cleanly on SIGTERM\n" << runner.Errors();
+}
+
+bool MousePlayWanted() {
+  const char* v = std::getenv("RUNNER_MOUSE_PLAY");
+  return v != nullptr && std::string(v) == "1";
+}
+
+// One pointer event of a recording: frame, "D"/"M"/"U", pixels.
+struct HandMove {
+  int frame = 0;
+  char kind = 'M';
+  float x = 0, y = 0;
+};
+
+std::vector<HandMove> ReadHandMoves(const std::string& path) {
+  std::vector<HandMove> moves;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+    std::istringstream words(line);
+    int frame = 0;
+    words >> frame;
+    HandMove m;
+    m.frame = frame;
+    while (words >> m.kind >> m.x >> m.y) moves.push_back(m);
+  }
+  return moves;
+}
+
+// Level 1 in a real window, steered by the mouse the way `skill` steered it
+// headless; returns the runner's line for the level.
+std::string PlayLevelOneWithTheMouse(XClient& x, const std::string& skill) {
+  const std::string dir = test::MakeTempDir("mouse-" + skill);
+  const std::string recording = dir + "/hand.txt";
+  test::ChildResult bot = test::RunChild({test::RunnerPath(), "--headless", "--autoplay", skill, "--levels", "1", "--size",
+                                          "360x640", "--record", recording},
+                                         {}, std::chrono::seconds(120));
+  EXPECT_EQ(bot.exitCode, 0) << bot.err;
+  const std::vector<HandMove> moves = ReadHandMoves(recording);
+  EXPECT_FALSE(moves.empty());
+  if (moves.empty()) return {};
+
+  test::Child runner({test::RunnerPath(), "--window", "--mute", "--size", "360x640", "--levels", "1", "--reset-progress",
+                      "--data-dir", dir},
+                     {.set = {{"ASAN_OPTIONS", test::GL_CHILD_ASAN_OPTIONS}}, .unset = {"SDL_VIDEODRIVER"}});
+  EXPECT_TRUE(runner.Started());
+  XClient::Window window = 0;
+  for (int i = 0; i < 300 && window == 0; ++i) {
+    std::this_thread::sleep_for(100ms);
+    window = x.FindWindow("runner");
+  }
+  EXPECT_NE(window, 0u) << runner.Errors();
+  if (window == 0) return {};
+  std::this_thread::sleep_for(3s);  // the main menu is up and its panel has faded in
+
+  // The hand keeps the bot's timing from its first touch (START) on.
+  const auto start = std::chrono::steady_clock::now();
+  const int firstFrame = moves.front().frame;
+  for (const HandMove& m : moves) {
+    std::this_thread::sleep_until(start + std::chrono::microseconds((m.frame - firstFrame) * 1000000LL / 60));
+    x.Move(window, static_cast<int>(std::lround(m.x)), static_cast<int>(std::lround(m.y)));
+    if (m.kind == 'D') x.Button(true);
+    if (m.kind == 'U') x.Button(false);
+  }
+  auto line = runner.WaitForLine([](const std::string& l) { return l.rfind("level 1 ", 0) == 0; }, 120s);
+  runner.Wait(30s);
+  EXPECT_TRUE(line) << runner.Output() << runner.Errors();
+  return line.value_or("");
+}
+
+TEST(WindowSmoke, InnerMousePlaysLevelOne) {
+  if (!Inner() || !MousePlayWanted()) GTEST_SKIP() << "RUNNER_MOUSE_PLAY=1, inside the X server";
+  XClient x;
+  if (!x.WhyNot().empty()) GTEST_SKIP() << x.WhyNot();
+  const std::string won = PlayLevelOneWithTheMouse(x, "good");
+  std::printf("mouse, as the good bot: %s\n", won.c_str());
+  EXPECT_NE(won.find(": won after"), std::string::npos) << won;
+  const std::string lost = PlayLevelOneWithTheMouse(x, "careless");
+  std::printf("mouse, as the careless bot: %s\n", lost.c_str());
+  EXPECT_NE(lost.find(": failed after"), std::string::npos) << lost;
+}
+
+TEST(WindowSmoke, MousePlaysLevelOneToAWinAndALoss) {
+  if (Inner() || !MousePlayWanted()) GTEST_SKIP() << "RUNNER_MOUSE_PLAY=1 plays level 1 with the mouse";
+  const std::string xvfb = FindOnPath("xvfb-run");
+  if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+  test::ChildResult r = test::RunChild({xvfb, "-a", "-s", "-screen 0 1024x768x24", SelfPath(),
+                                        "--gtest_filter=WindowSmoke.InnerMousePlaysLevelOne"},
+                                       {.set = {{kInnerVariable, "1"}, {"RUNNER_MOUSE_PLAY", "1"}},
+                                        .unset = {"DISPLAY", "WAYLAND_DISPLAY"}},
+                                       std::chrono::seconds(600));
+  std::printf("%s", r.out.c_str());
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out << r.err;
 }
 
 // Outside: start the virtual server around the inner run.
