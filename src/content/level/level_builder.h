@@ -44,6 +44,8 @@ struct LevelGeometry;
 // stays below this many draw calls, leaving the rest of the frame's 150 to
 // the heroine, her effects and the HUD.
 inline constexpr int LEVEL_DRAW_CALL_BUDGET = 110;
+// The whole frame: level, heroine, effects and HUD.
+inline constexpr int FRAME_DRAW_CALL_BUDGET = 150;
 
 // ---- building ----
 // Builds an instance under `parent` (nullptr: top level) and returns its

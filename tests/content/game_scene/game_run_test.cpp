@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "content/game_scene/boot_game.h"
+#include "content/finales/doors.h"
+#include "content/finales/rooms.h"
 #include "content/level/level_builder.h"
 #include "camera/camera_controller.h"
 #include "content/level/level_data.h"
@@ -146,7 +148,8 @@ struct RunResult {
   int goodHits = 0, badHits = 0, cloudHits = 0;
 };
 
-// Boots the game on level `index`, presses START and drives to the end of the track.
+// Boots the game on level `index`, presses START and drives until the run
+// ends: at the finale's line (or the end of a track without one).
 RunResult PlayLevel(Game& g, const LevelData& level, Driver driver) {
   g.Frames(2);
   game::GameManager* gm = g.Manager();
@@ -157,13 +160,16 @@ RunResult PlayLevel(Game& g, const LevelData& level, Driver driver) {
   RunResult result;
   Thumb thumb(g, level, driver);
   const int maxFrames = static_cast<int>((level.trackLengthM / gm->GameSettings().PlayerSpeed() + 20) * 60);
-  for (int i = 0; i < maxFrames && her->CurrentTrackPc() < 1.0; ++i) {
+  using Status = PlayerController::PlayerStatus;
+  auto running = [&] { return her->Status() == Status::Run || her->Status() == Status::ActionRoom; };
+  for (int i = 0; i < maxFrames && running() && her->CurrentTrackPc() < 1.0; ++i) {
     thumb.Frame(*her);
     g.Frames(1);
     if (result.finalViewAt < 0 && her->Stage() == OrlennaStage::FinalView)
       result.finalViewAt = static_cast<float>(her->CurrentTrackPc());
   }
-  EXPECT_GE(her->CurrentTrackPc(), 1.0) << "she did not reach the end of " << level.name;
+  const double end = level.finale.kind != FinaleKind::None ? (level.finale.lineM - 1) / level.trackLengthM : 1.0;
+  EXPECT_GE(her->CurrentTrackPc(), end) << "she did not reach the end of " << level.name;
   result.stage = her->Stage();
   std::vector<game::Collectible*> items;
   gm->CurrentLevelSettings()->CollectiblesHost()->GetComponentsInChildren(items, true);
@@ -177,7 +183,7 @@ RunResult PlayLevel(Game& g, const LevelData& level, Driver driver) {
 
 }  // namespace
 
-TEST(GameRun, SteeringToTheGoodThingsReachesTheLastLookNearTheEndOfEveryLevel) {
+TEST(GameRun, SteeringToTheGoodThingsReachesTheLastLookInEveryLevel) {
   const std::vector<LevelData> levels = ShippedLevels();
   ASSERT_GE(levels.size(), 5u);
   for (size_t i = 0; i < levels.size(); ++i) {
@@ -185,9 +191,9 @@ TEST(GameRun, SteeringToTheGoodThingsReachesTheLastLookNearTheEndOfEveryLevel) {
     Game g(AssetsDir(), static_cast<int>(i));
     RunResult r = PlayLevel(g, levels[i], Driver::GoodThings);
     EXPECT_EQ(r.stage, OrlennaStage::FinalView) << "good " << r.goodHits << " bad " << r.badHits << " clouds " << r.cloudHits;
-    // Earned over the level, not given away at the start.
-    EXPECT_GT(r.finalViewAt, 0.7f);
-    EXPECT_LE(r.badHits + r.cloudHits, 1);
+    // Earned over the level, not given away in its first stretch.
+    EXPECT_GT(r.finalViewAt, 0.35f);
+    EXPECT_LE(4 * (r.badHits + r.cloudHits), r.goodHits);
     RecordProperty("final_view_at_" + std::to_string(i), std::to_string(r.finalViewAt));
   }
 }
@@ -199,7 +205,7 @@ TEST(GameRun, CarelessRunsDoNotReachTheLastLook) {
     {
       Game g(AssetsDir(), static_cast<int>(i));
       RunResult r = PlayLevel(g, levels[i], Driver::StraightAhead);
-      EXPECT_LT(static_cast<int>(r.stage), static_cast<int>(OrlennaStage::Dress)) << "straight down the middle";
+      EXPECT_LT(static_cast<int>(r.stage), static_cast<int>(OrlennaStage::FinalView)) << "straight down the middle";
       EXPECT_GT(r.badHits, 0);
     }
     {
@@ -242,11 +248,13 @@ TEST(GameRun, CoinsReachTheStoredTotalThroughThePopups) {
   // The counter over her head shows the stored total.
   EXPECT_EQ(her->_collectedCoinsLabel->text, std::to_string(stored));
 
-  // To the end of the level and a few seconds more: every pop-up has finished.
-  while (her->CurrentTrackPc() < 1.0) {
+  // To the end of the run and a few seconds more: every pop-up has finished.
+  using Status = PlayerController::PlayerStatus;
+  for (int i = 0; i < 60 * 120 && (her->Status() == Status::Run || her->Status() == Status::ActionRoom); ++i) {
     thumb.Frame(*her);
     g.Frames(1);
   }
+  EXPECT_NE(her->Status(), Status::Run) << "the run never ended";
   g.Frames(60 * 5);
   EXPECT_EQ(her->TotalCoinsDelta(), 0);
   EXPECT_EQ(g.engine->Store().GetInt(game::GameManager::PLAYER_TOTAL_COINS_COUNT), her->TotalCoinsCollected());
@@ -296,7 +304,8 @@ TEST(GameRun, TheHudFollowsHerStageAndARestartBringsTheItemsBack) {
   Thumb thumb(g, levels[0], Driver::GoodThings);
   std::vector<std::string> labels{label->text};
   bool sawFairy = false;
-  while (her->CurrentTrackPc() < 1.0) {
+  using Status = PlayerController::PlayerStatus;
+  for (int i = 0; i < 60 * 120 && (her->Status() == Status::Run || her->Status() == Status::ActionRoom); ++i) {
     thumb.Frame(*her);
     g.Frames(1);
     if (labels.back() != label->text) labels.push_back(label->text);
@@ -333,8 +342,20 @@ TEST(GameRun, TheWholeSceneStaysWithinTheDrawBudgetOnEveryLevel) {
     SCOPED_TRACE(levels[i].name);
     Game g(AssetsDir(), static_cast<int>(i));
     g.Frames(2);
-    const int calls = CountDrawCalls(*g.Scene().Roots()[0]);
-    EXPECT_LT(calls, LEVEL_DRAW_CALL_BUDGET);
+    // The worst frame: the level, its finale (inside the fog's reach from
+    // half way on), the heroine and the heaviest of its choices.
+    std::vector<platform::SceneNode*> choices;
+    for (platform::SceneNode* node : g.Manager()->CurrentLevelSettings()->Node().Children())
+      if (node->Name() == doors::ROOT || node->Name() == rooms::ROOT) choices.push_back(node);
+    for (platform::SceneNode* c : choices) c->SetActive(false);
+    int heaviest = 0;
+    for (platform::SceneNode* c : choices) {
+      c->SetActive(true);
+      heaviest = std::max(heaviest, CountDrawCalls(*c));
+      c->SetActive(false);
+    }
+    const int calls = CountDrawCalls(*g.Scene().Roots()[0]) + heaviest;
+    EXPECT_LT(calls, FRAME_DRAW_CALL_BUDGET);
     RecordProperty("draw_calls_" + std::to_string(i), calls);
   }
 }

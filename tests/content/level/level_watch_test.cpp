@@ -110,7 +110,8 @@ TEST(LevelWatch, CleanEditIsPlayedFromTheNextRestart) {
   ASSERT_NE(game.Current(), nullptr);
   game::LevelSettings* before = game.Current();
   ASSERT_EQ(before->Node().Name(), "Road A");
-  EXPECT_FLOAT_EQ(before->RoadWidth(), 2.2f);
+  const float shippedWidth = game.A()["track"]["roadWidth"].get<float>();
+  EXPECT_FLOAT_EQ(before->RoadWidth(), shippedWidth);
 
   nlohmann::json edited = game.A();
   edited["track"]["roadWidth"] = 3.0;
@@ -123,7 +124,7 @@ TEST(LevelWatch, CleanEditIsPlayedFromTheNextRestart) {
   EXPECT_NE(game.Watch().MessageText().find("assets/levels/a.json: reloaded"), std::string::npos)
       << game.Watch().MessageText();
   EXPECT_EQ(game.Current(), before) << "the level being played changed before its restart";
-  EXPECT_FLOAT_EQ(game.Current()->RoadWidth(), 2.2f);
+  EXPECT_FLOAT_EQ(game.Current()->RoadWidth(), shippedWidth);
 
   game.Manager().LevelRestart(false);  // what the restart button does
   game.Run(0.1);
