@@ -191,10 +191,17 @@ inline constexpr std::string_view HAIR_PATH = "Body/Hips/Spine/Chest/Neck/Head/H
 struct FigureParts {
   platform::SceneNode* root = nullptr;
   platform::Animator* animator = nullptr;
-  std::array<platform::SceneNode*, JOINT_COUNT> joints{};  // index = Joint
-  // Skin and body (carries the fat, transparency and emission values).
+  // Index = Joint. A joint's mesh hangs on it or, when the joint draws its
+  // twin's mesh turned round, on a child node "Turned"; joints the rig
+  // never turns carry none (their parent's mesh holds their parts).
+  std::array<platform::SceneNode*, JOINT_COUNT> joints{};
+  // The heroine's models: skin and body (carries the fat, transparency and
+  // emission values). Shared by every figure of the look otherwise, and then
+  // the one material whose vertex colours paint the whole figure but its
+  // crystal and glow.
   std::shared_ptr<platform::Material> skinMaterial;
-  // The outfit's main cloth (dress, gown, tracksuit, rags), same values.
+  // The outfit's main cloth (dress, gown, tracksuit, rags), same values; a
+  // supporting figure's is its skin material unless the look glows.
   std::shared_ptr<platform::Material> outfitMaterial;
   platform::SceneNode* hair = nullptr;  // Head/Hair pivot
   // Dress look only: the sneaker on the right foot and the crystal shoe that
@@ -207,11 +214,17 @@ struct FigureParts {
 
 // Builds the figure under `parent` (nullptr = top level) with `look` and the
 // controller of `rig`; returns the root. `parts`, when given, is filled.
+// Figures of one look and rig share their meshes and materials for the
+// whole run and draw as instances: scene code must not change their
+// materials (a MaterialPropertyBlock on a renderer is fine).
 platform::SceneNode& BuildFigure(platform::Scene& scene, platform::SceneNode* parent, const FigureLook& look,
                                  const FigureRig& rig, FigureParts* parts = nullptr);
 
 // The heroine's four look models under `parent`, index = stage, each with
 // its own Animator on the heroine rig; all but the Dirty one start hidden.
+// They have materials of their own, one per colour (her transformation
+// swaps them and drives the skin's and the outfit's values), and one skin
+// material across the four.
 std::array<platform::SceneNode*, 4> BuildHeroineLooks(platform::Scene& scene, platform::SceneNode* parent,
                                                       std::array<FigureParts, 4>* parts = nullptr);
 

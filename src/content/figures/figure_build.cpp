@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/figures/figure.h"
+#include "content/figures/figure_clips.h"
 #include "content/figures/figure_meshes.h"
 #include "content/figures/figure_outfit.h"
 #include "content/figures/figure_skeleton.h"
@@ -42,76 +43,78 @@ void AddFigureValues(Material& m) {
 
 std::vector<std::shared_ptr<Material>> MakePalette(const FigureLook& look, std::shared_ptr<Material> sharedSkin) {
   using namespace outfit;
+  auto colour = [&](Slot s) { return SlotColour(look, s); };
   std::vector<std::shared_ptr<Material>> p(kSlotCount);
   if (sharedSkin) {
     p[kSkin] = std::move(sharedSkin);
   } else {
-    p[kSkin] = Lit(look.skin, look.name + " Skin");
+    p[kSkin] = Lit(colour(kSkin), look.name + " Skin");
     AddFigureValues(*p[kSkin]);
   }
-  p[kOutfit] = Lit(look.top, look.name + " Outfit");
+  p[kOutfit] = Lit(colour(kOutfit), look.name + " Outfit");
   AddFigureValues(*p[kOutfit]);
   if (look.glow) {
     p[kOutfit]->SetColour(platform::prop::EmissionColor, look.top);
     p[kOutfit]->SetFloat("Vector1_C71DA3DC", 0.28f);
   }
-  p[kBottom] = Lit(look.bottom, look.name + " Bottom");
-  p[kAccent] = Lit(look.accent, look.name + " Accent");
-  p[kHair] = Lit(look.hairColour, look.name + " Hair");
-  p[kShoes] = Lit(look.shoes, look.name + " Shoes");
-  p[kEyes] = Lit(look.eyes, look.name + " Eyes");
-  p[kWhite] = Lit(Rgba::Hex(0xFFFFFF), look.name + " White");
+  p[kBottom] = Lit(colour(kBottom), look.name + " Bottom");
+  p[kAccent] = Lit(colour(kAccent), look.name + " Accent");
+  p[kHair] = Lit(colour(kHair), look.name + " Hair");
+  p[kShoes] = Lit(colour(kShoes), look.name + " Shoes");
+  p[kEyes] = Lit(colour(kEyes), look.name + " Eyes");
+  p[kWhite] = Lit(colour(kWhite), look.name + " White");
   p[kWhite]->SetColour(platform::prop::EmissionColor, Rgba::Hex(0xFFFFFF));
   p[kWhite]->SetFloat(platform::prop::Emission, 0.35f);  // eye glints stay bright in shade
-  p[kBlush] = Lit(Rgba::Hex(0xFF8FA3), look.name + " Blush");
-  p[kLips] = Lit(Rgba::Hex(0xD9486A), look.name + " Lips");
-  p[kDark] = Lit(Rgba::Hex(0x2B2230), look.name + " Dark");
-  p[kSmudge] = Lit(Rgba::Hex(0x6B5A48), look.name + " Smudge");
-  p[kGold] = Lit(Rgba::Hex(0xFFC83D), look.name + " Gold");
+  p[kBlush] = Lit(colour(kBlush), look.name + " Blush");
+  p[kLips] = Lit(colour(kLips), look.name + " Lips");
+  p[kDark] = Lit(colour(kDark), look.name + " Dark");
+  p[kSmudge] = Lit(colour(kSmudge), look.name + " Smudge");
+  p[kGold] = Lit(colour(kGold), look.name + " Gold");
   p[kGold]->SetColour(platform::prop::EmissionColor, Rgba::Hex(0xFFB020));
   p[kGold]->SetFloat(platform::prop::Emission, 0.25f);
-  p[kGlove] = Lit(Rgba::Hex(0xEEF6FF), look.name + " Gloves");
-  p[kCrystal] = Material::Create(platform::shader::Transparent, Rgba::Hex(0xBFF4FF, 0.75f), look.name + " Crystal");
-  p[kCrystal]->SetColour("_BaseColor", Rgba::Hex(0xBFF4FF, 0.75f));
+  p[kGlove] = Lit(colour(kGlove), look.name + " Gloves");
+  p[kCrystal] = Material::Create(platform::shader::Transparent, colour(kCrystal), look.name + " Crystal");
+  p[kCrystal]->SetColour("_BaseColor", colour(kCrystal));
   p[kCrystal]->SetColour(platform::prop::EmissionColor, Rgba::Hex(0x9FE8FF));
   p[kCrystal]->SetFloat(platform::prop::Emission, 0.6f);
-  p[kGlow] = Material::Create(platform::shader::Glow, Rgba(look.top.r, look.top.g, look.top.b, 0.35f),
-                              look.name + " Glow");
+  p[kGlow] = Material::Create(platform::shader::Glow, colour(kGlow), look.name + " Glow");
   p[kGlow]->SetFloat(platform::prop::GlowPower, 3.0f);  // only the rim glows
   p[kGlow]->SetColour(platform::prop::EmissionColor, look.top);
-  p[kWood] = Lit(Rgba::Hex(0x8A5A34), look.name + " Wood");
-  p[kDetail] = Lit(Rgba::Hex(0xFFFFFF), look.name + " Details");
+  p[kWood] = Lit(colour(kWood), look.name + " Wood");
+  p[kDetail] = Lit(colour(kDetail), look.name + " Details");
   return p;
 }
 
 }  // namespace
 
-SceneNode& BuildFigureWithSkin(platform::Scene& scene, SceneNode* parent, const FigureLook& look, FigureRig rig,
-                               FigureParts* parts, std::shared_ptr<Material> sharedSkin) {
+SceneNode& BuildFigureWith(platform::Scene& scene, SceneNode* parent, const FigureLook& look, FigureRig rig,
+                           const FigureBuildOptions& options, FigureParts* parts) {
   SceneNode* root = scene.CreateNode(look.name, parent);
   SceneNode* body = scene.CreateNode("Body", root);
   const float height = look.height > 0.1f ? look.height : skeleton::CANONICAL_HEIGHT;
   body->SetLocalScale(Vec3(height / skeleton::CANONICAL_HEIGHT));
 
+  // Joints the rig never turns start where its clips hold them: their
+  // parts may be baked into the parent's mesh in that pose, and the figure
+  // must look whole before its animator first runs.
+  const clips::HeldJoints held = clips::RigHeldJoints(rig);
   std::array<SceneNode*, JOINT_COUNT> joints{};
   for (const skeleton::JointDef& def : skeleton::JOINTS) {
     SceneNode* jointParent = def.parent == skeleton::NO_PARENT ? body : joints[def.parent];
     SceneNode* node = scene.CreateNode(std::string(def.name), jointParent);
-    Vec3 rest = def.rest;
-    // Shoulders and hips spread with the look's build; the clips only turn them.
-    if (def.joint == Joint::ShoulderL || def.joint == Joint::ShoulderR) rest.x *= look.shoulderWidth;
-    if (def.joint == Joint::UpperLegL || def.joint == Joint::UpperLegR) rest.x *= look.hipWidth;
-    node->SetLocalPosition(rest);
+    node->SetLocalPosition(skeleton::RestOffset(def, look));
+    if (const auto& angles = held.joints[skeleton::Index(def.joint)]) node->SetLocalRotation(platform::Euler(*angles));
     joints[skeleton::Index(def.joint)] = node;
   }
   SceneNode* hair = scene.CreateNode("Hair", joints[skeleton::Index(Joint::Head)]);
+  if (held.hair) hair->SetLocalRotation(platform::Euler(*held.hair));
 
-  // Supporting figures of one look share their materials too, so the
-  // renderer draws a row of guards as instances; the heroine's looks keep
-  // their own, which her transformation and plumpness change.
+  // Supporting figures of one look share one set of materials for the run,
+  // so the renderer draws a row of guards as instances; the heroine's
+  // models keep their own, which her transformation and plumpness change.
   std::vector<std::shared_ptr<Material>> palette;
-  if (rig == FigureRig::Heroine || sharedSkin) {
-    palette = MakePalette(look, std::move(sharedSkin));
+  if (options.ownMaterials) {
+    palette = MakePalette(look, options.skin);
   } else {
     static std::mutex mutex;
     static std::map<std::string, std::vector<std::shared_ptr<Material>>> shared;
@@ -120,7 +123,7 @@ SceneNode& BuildFigureWithSkin(platform::Scene& scene, SceneNode* parent, const 
     if (entry.empty()) entry = MakePalette(look, nullptr);
     palette = entry;
   }
-  outfit::Built built = outfit::BuildParts(scene, look, joints, *hair, palette);
+  outfit::Built built = outfit::BuildParts(scene, look, rig, options, joints, *hair, palette);
 
   auto* animator = root->AddComponent<platform::Animator>();
   animator->SetController(RigController(rig));
@@ -129,8 +132,11 @@ SceneNode& BuildFigureWithSkin(platform::Scene& scene, SceneNode* parent, const 
     parts->root = root;
     parts->animator = animator;
     parts->joints = joints;
-    parts->skinMaterial = palette[outfit::kSkin];
-    parts->outfitMaterial = palette[outfit::kOutfit];
+    // A shared figure paints its body and (unless it glows) its clothes
+    // through the one detail material.
+    const bool painted = !options.ownMaterials;
+    parts->skinMaterial = palette[painted ? outfit::kDetail : outfit::kSkin];
+    parts->outfitMaterial = palette[painted && !look.glow ? outfit::kDetail : outfit::kOutfit];
     parts->hair = hair;
     parts->keds = built.keds;
     parts->crystalShoe = built.crystalShoe;
@@ -141,17 +147,18 @@ SceneNode& BuildFigureWithSkin(platform::Scene& scene, SceneNode* parent, const 
 
 SceneNode& BuildFigure(platform::Scene& scene, SceneNode* parent, const FigureLook& look, const FigureRig& rig,
                        FigureParts* parts) {
-  return BuildFigureWithSkin(scene, parent, look, rig, parts, nullptr);
+  return BuildFigureWith(scene, parent, look, rig, FigureBuildOptions{}, parts);
 }
 
 std::array<SceneNode*, 4> BuildHeroineLooks(platform::Scene& scene, SceneNode* parent, std::array<FigureParts, 4>* parts) {
   std::array<SceneNode*, 4> out{};
   std::array<FigureParts, 4> local;
   std::array<FigureParts, 4>& filled = parts ? *parts : local;
-  std::shared_ptr<Material> skin;  // one body for all four looks: plumpness and fades apply to all
+  FigureBuildOptions options;
+  options.ownMaterials = true;  // one body for all four looks: plumpness and fades apply to all
   for (int stage = 0; stage < 4; ++stage) {
-    out[stage] = &BuildFigureWithSkin(scene, parent, HeroineLook(stage), FigureRig::Heroine, &filled[stage], skin);
-    skin = filled[stage].skinMaterial;
+    out[stage] = &BuildFigureWith(scene, parent, HeroineLook(stage), FigureRig::Heroine, options, &filled[stage]);
+    options.skin = filled[stage].skinMaterial;
     // Each look knows its own walk, so "backToWalk" and a stumble return to it
     // even before the game sets the stage.
     filled[stage].animator->SetInt(figure_param::WalkId, stage);

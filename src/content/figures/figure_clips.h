@@ -2,7 +2,9 @@
 // all figures of the rig. Each clip poses every joint (see figure_pose.h).
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +59,19 @@ std::vector<ClipPtr> BuildWalkerClips();
 
 // Events the clips carry (components on the figure's root answer them).
 inline constexpr std::string_view EVENT_SHOE_WEARED = "ShoeWeared";  // prince's Knee, the shoe is offered
+
+// ---- joints a rig never turns ----
+
+// The angles (local Euler degrees) at which every clip of the rig's
+// controller holds a joint, for the joints that no clip turns (the guards'
+// spear arm, the dancers' spine); nullopt for a joint some clip moves.
+// Such a joint stays put against its parent, so its parts can be baked into
+// the parent's mesh.
+struct HeldJoints {
+  std::array<std::optional<platform::Vec3>, JOINT_COUNT> joints;  // index = Joint
+  std::optional<platform::Vec3> hair;                             // the Head/Hair pivot
+};
+HeldJoints RigHeldJoints(FigureRig rig);
 
 // The heroine's gaits, shared with the walker.
 Gait ShuffleGait();

@@ -2,12 +2,15 @@
 // figure.h; the transitions here are what carries a figure on by itself
 // (back to the walk after a stumble, to the idle of the guard's mood).
 #include <array>
+#include <cmath>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "content/figures/figure.h"
 #include "content/figures/figure_clips.h"
+#include "content/figures/figure_skeleton.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/animation/state_hook.h"
 #include "platform/log/log.h"
@@ -213,4 +216,72 @@ std::vector<std::string> RigStateNames(FigureRig rig) {
   return names;
 }
 
+namespace clips {
+
+namespace {
+
+HeldJoints FindHeldJoints(FigureRig rig) {
+  // Per node path: the angle each axis is held at, or "moves". A path
+  // counts as held only when every clip of the controller writes all three
+  // axes as constants, the same in every clip, and nothing else of it.
+  constexpr float kSameDeg = 1e-3f;
+  struct Seen {
+    std::array<std::optional<float>, 3> angle;
+    int clips = 0;
+    bool moves = false;
+  };
+  std::map<std::string, Seen, std::less<>> seen;
+  int clipCount = 0;
+  const auto controller = RigController(rig);
+  for (const platform::AnimatorLayer& layer : controller->layers)
+    for (const platform::AnimatorState& state : layer.states) {
+      if (!state.clip) continue;
+      ++clipCount;
+      std::map<std::string_view, int> axesInClip;
+      for (const platform::AnimationTrack& track : state.clip->tracks) {
+        const platform::TrackTarget target = platform::ParseTrackProperty(track.property);
+        if (target.channel == platform::TrackChannel::Value) continue;
+        Seen& s = seen[track.path];
+        if (target.channel != platform::TrackChannel::Rotation) {
+          s.moves = true;
+          continue;
+        }
+        const auto& keys = track.curve.Keys();
+        bool constant = !keys.empty();
+        for (const platform::Keyframe& k : keys)
+          constant = constant && std::fabs(k.value - keys[0].value) <= kSameDeg && k.inTangent == 0 && k.outTangent == 0;
+        std::optional<float>& held = s.angle[target.axis];
+        if (!constant || (held && std::fabs(*held - keys[0].value) > kSameDeg)) s.moves = true;
+        if (constant && !held) held = keys[0].value;
+        ++axesInClip[track.path];
+      }
+      for (const auto& [path, axes] : axesInClip)
+        if (axes == 3) ++seen.find(path)->second.clips;
+    }
+  auto heldAt = [&](std::string_view path) -> std::optional<platform::Vec3> {
+    const auto it = seen.find(path);
+    if (it == seen.end() || it->second.moves || it->second.clips != clipCount || clipCount == 0) return std::nullopt;
+    const Seen& s = it->second;
+    return platform::Vec3(*s.angle[0], *s.angle[1], *s.angle[2]);
+  };
+  HeldJoints out;
+  for (const skeleton::JointDef& def : skeleton::JOINTS) out.joints[skeleton::Index(def.joint)] = heldAt(def.path);
+  out.hair = heldAt(HAIR_PATH);
+  return out;
+}
+
+}  // namespace
+
+HeldJoints RigHeldJoints(FigureRig rig) {
+  // The clips are the same whatever hooks the controller carries, so once
+  // per rig and process.
+  static std::mutex mutex;
+  static std::array<std::optional<HeldJoints>, 5> cache;
+  std::lock_guard lock(mutex);
+  std::optional<HeldJoints>& entry = cache[static_cast<int>(rig)];
+  if (!entry) entry = FindHeldJoints(rig);
+  return *entry;
+}
+
+}  // namespace clips
 }  // namespace content

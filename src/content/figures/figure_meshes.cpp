@@ -1,6 +1,10 @@
 #include "content/figures/figure_meshes.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "platform/render/mesh_gen.h"
 #include "platform/render/mesh_renderer.h"
@@ -106,6 +110,97 @@ Mesh Arc(float radius, float width, float degrees, float depth) {
     outline.emplace_back(inner * std::cos(a), inner * std::sin(a) + radius);
   }
   return platform::MakeExtrusion(platform::Shape2D(outline), depth);
+}
+
+namespace {
+
+// A triangle's corners as drawn, in winding order.
+struct Corner {
+  Vec3 position, normal;
+  platform::Rgba colour;
+};
+using Triangle = std::array<Corner, 3>;
+
+Triangle TriangleOf(const Mesh& m, size_t first, const Mat4& transform, const glm::mat3& normals) {
+  Triangle t;
+  for (int k = 0; k < 3; ++k) {
+    const uint32_t i = m.Indices()[first + k];
+    t[k].position = Vec3(transform * platform::Vec4(m.Positions()[i], 1.0f));
+    t[k].normal = normals * m.Normals()[i];
+    t[k].colour = m.HasColours() ? m.Colours()[i] : platform::Rgba{};
+  }
+  return t;
+}
+
+bool SameCorner(const Corner& a, const Corner& b) {
+  constexpr float kPositionM = 2e-5f, kNormal = 1e-3f, kColour = 1e-3f;
+  const Vec3 dp = glm::abs(a.position - b.position), dn = glm::abs(a.normal - b.normal);
+  return std::max({dp.x, dp.y, dp.z}) <= kPositionM && std::max({dn.x, dn.y, dn.z}) <= kNormal &&
+         std::fabs(a.colour.r - b.colour.r) <= kColour && std::fabs(a.colour.g - b.colour.g) <= kColour &&
+         std::fabs(a.colour.b - b.colour.b) <= kColour && std::fabs(a.colour.a - b.colour.a) <= kColour;
+}
+
+// Equal up to where the corner list starts; the winding must agree.
+bool SameTriangle(const Triangle& a, const Triangle& b) {
+  for (int shift = 0; shift < 3; ++shift)
+    if (SameCorner(a[0], b[shift]) && SameCorner(a[1], b[(shift + 1) % 3]) && SameCorner(a[2], b[(shift + 2) % 3]))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+bool SameSurface(const Mesh& a, const Mesh& b, const Mat4& aToB) {
+  if (a.SubmeshCount() != b.SubmeshCount()) return false;
+  for (size_t s = 0; s < a.SubmeshCount(); ++s)
+    if (a.Submeshes()[s].indexCount != b.Submeshes()[s].indexCount) return false;
+  const glm::mat3 identityNormals(1.0f);
+  const glm::mat3 aNormals = glm::transpose(glm::inverse(glm::mat3(aToB)));
+  // b's triangles by the grid cell of their centre; a's moved triangles
+  // look in the cells around theirs, so a centre near a cell wall still
+  // finds its match.
+  constexpr float kCellM = 1e-3f;
+  auto cellOf = [](Vec3 p) { return glm::ivec3(glm::floor(p / kCellM)); };
+  auto keyOf = [](glm::ivec3 c) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(c.x) & 0x1FFFFF) << 42) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(c.y) & 0x1FFFFF) << 21) |
+           static_cast<uint64_t>(static_cast<uint32_t>(c.z) & 0x1FFFFF);
+  };
+  auto centre = [](const Triangle& t) { return (t[0].position + t[1].position + t[2].position) / 3.0f; };
+  for (size_t s = 0; s < a.SubmeshCount(); ++s) {
+    const platform::Submesh& sa = a.Submeshes()[s];
+    const platform::Submesh& sb = b.Submeshes()[s];
+    std::vector<Triangle> theirs;
+    theirs.reserve(sb.indexCount / 3);
+    std::unordered_map<uint64_t, std::vector<uint32_t>> grid;
+    for (uint32_t i = 0; i < sb.indexCount; i += 3) {
+      theirs.push_back(TriangleOf(b, sb.indexStart + i, Mat4(1.0f), identityNormals));
+      grid[keyOf(cellOf(centre(theirs.back())))].push_back(static_cast<uint32_t>(theirs.size() - 1));
+    }
+    std::vector<bool> used(theirs.size(), false);
+    for (uint32_t i = 0; i < sa.indexCount; i += 3) {
+      const Triangle mine = TriangleOf(a, sa.indexStart + i, aToB, aNormals);
+      const glm::ivec3 c = cellOf(centre(mine));
+      bool found = false;
+      for (int dx = -1; dx <= 1 && !found; ++dx)
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+          for (int dz = -1; dz <= 1 && !found; ++dz) {
+            const auto it = grid.find(keyOf(c + glm::ivec3(dx, dy, dz)));
+            if (it == grid.end()) continue;
+            for (uint32_t j : it->second)
+              if (!used[j] && SameTriangle(mine, theirs[j])) {
+                used[j] = found = true;
+                break;
+              }
+          }
+      if (!found) return false;
+    }
+  }
+  return true;
+}
+
+void PartMesh::Merge(const PartMesh& other, const Mat4& transform) {
+  for (const auto& [slot, builder] : other.bySlot_) bySlot_[slot].Append(builder.Build(), transform);
 }
 
 void PartMesh::Add(int slot, const Mesh& mesh, const Mat4& transform) {

@@ -1,6 +1,7 @@
 // Mesh pieces of the figures: body parts hung on the joints, made from the
 // engine's primitives and merged per joint into one mesh with one submesh
-// per material, so a figure costs one draw call per joint and material.
+// per material, so a figure costs one draw call per joint and material (and
+// less where joints share a mesh, see figure_outfit.cpp).
 #pragma once
 
 #include <map>
@@ -47,6 +48,14 @@ Mesh Lathe(const std::vector<platform::Vec2>& profile, int segments = 28, float 
 // band thickness `width`, extruded `depth`; faces +z, centred at the arc's middle.
 Mesh Arc(float radius, float width, float degrees, float depth);
 
+// True when `b` draws what `a` draws moved by `aToB` (a rigid motion):
+// submesh by submesh the same triangles, corner positions, normals and
+// vertex colours alike within a hair, in any order and whichever duplicate
+// vertices they use. UVs are not compared: figure materials have no
+// textures. Lets a joint reuse its twin's mesh, turned, when the look is
+// symmetric there.
+bool SameSurface(const Mesh& a, const Mesh& b, const Mat4& aToB = Mat4(1.0f));
+
 // One joint's geometry under construction, by material slot.
 class PartMesh {
  public:
@@ -62,6 +71,9 @@ class PartMesh {
   // From now on parts added to slot `from` go to slot `to`, tinted by `tint`
   // (vertex colour).
   void Redirect(int from, int to, platform::Rgba tint) { redirects_[from] = {to, tint}; }
+  // Everything `other` holds, moved by `transform`, slot by slot (its own
+  // redirects already applied): a joint that never turns joins its parent.
+  void Merge(const PartMesh& other, const Mat4& transform);
 
   // The merged mesh (one submesh per used slot, in slot order) and the slot
   // of each submesh; a null mesh when empty.

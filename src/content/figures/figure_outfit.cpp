@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "content/figures/figure_clips.h"
 #include "content/figures/figure_meshes.h"
 #include "content/figures/figure_skeleton.h"
 #include "platform/render/material.h"
@@ -26,6 +27,7 @@ using platform::Vec2;
 using platform::Vec3;
 using J = Joint;
 using Palette = std::vector<std::shared_ptr<platform::Material>>;
+using platform::Rgba;
 
 namespace {
 
@@ -86,8 +88,8 @@ struct Parts {
   std::vector<std::pair<Slot, platform::Rgba>> tints;
   PartMesh& operator[](J j) { return at[static_cast<int>(j)]; }
 
-  explicit Parts(const Palette& palette) {
-    for (Slot s : DETAIL_SLOTS) tints.emplace_back(s, palette[s]->GetColour("_BaseColor", palette[s]->MainColour()));
+  Parts(const FigureLook& look, bool ownMaterials) {
+    for (Slot s : PaintedSlots(look, ownMaterials)) tints.emplace_back(s, SlotColour(look, s));
     for (PartMesh& m : at) Tint(m);
     Tint(hair);
   }
@@ -644,9 +646,14 @@ void Plain(Parts& p, const FigureLook& look) {
 
 // Everything of a look that does not depend on the scene: the baked mesh of
 // each joint, the hair pivot and the extra nodes. Shared by every figure of
-// the same look, so a crowd of guards draws as instances of one set.
+// the same look, rig and options, so a crowd of guards draws as instances
+// of one set.
 struct Recipe {
   std::array<PartMesh::Baked, JOINT_COUNT> joints;
+  // The joint draws its twin's mesh turned half round its own y axis (on a
+  // child node): the look is mirror-symmetric there and the part is the
+  // same from the front as from behind.
+  std::array<bool, JOINT_COUNT> turned{};
   PartMesh::Baked hair;
   Vec3 hairPivot{0};
   struct Node {
@@ -660,8 +667,47 @@ struct Recipe {
   std::vector<Node> extras;
 };
 
-std::shared_ptr<const Recipe> MakeRecipe(const FigureLook& look, const Palette& palette) {
-  Parts p(palette);
+// Parts of joints the rig never turns move into their parent's mesh, placed
+// as the clips hold them: one mesh less to draw each. Children go before
+// their parents (JOINTS lists parents first), so a held chain such as the
+// guard's spear arm ends up whole in the chest. The joint nodes stay, for
+// the clips and for the extra nodes hung on them.
+void BakeHeldJoints(Parts& p, const FigureLook& look, const clips::HeldJoints& held) {
+  if (held.hair) {
+    p[J::Head].Merge(p.hair, TRS(p.hairPivot, platform::Euler(*held.hair)));
+    p.hair = PartMesh{};
+  }
+  for (int j = JOINT_COUNT - 1; j >= 0; --j) {
+    const skeleton::JointDef& def = skeleton::JOINTS[j];
+    if (!held.joints[j] || def.parent == skeleton::NO_PARENT) continue;
+    p.at[def.parent].Merge(p.at[j], TRS(skeleton::RestOffset(def, look), platform::Euler(*held.joints[j])));
+    p.at[j] = PartMesh{};
+  }
+}
+
+// Left and right joints whose meshes are the same surface, as built or
+// turned half round, draw one mesh: the pair is one batch instead of two.
+void ShareTwins(Recipe& r) {
+  constexpr std::pair<J, J> kTwins[] = {{J::ShoulderL, J::ShoulderR}, {J::UpperArmL, J::UpperArmR},
+                                        {J::LowerArmL, J::LowerArmR}, {J::HandL, J::HandR},
+                                        {J::UpperLegL, J::UpperLegR}, {J::LowerLegL, J::LowerLegR},
+                                        {J::FootL, J::FootR}};
+  const platform::Mat4 halfTurn = glm::mat4_cast(platform::AngleAxis(180, Vec3(0, 1, 0)));
+  for (const auto& [left, right] : kTwins) {
+    PartMesh::Baked& l = r.joints[static_cast<int>(left)];
+    PartMesh::Baked& rt = r.joints[static_cast<int>(right)];
+    if (!l.mesh || !rt.mesh || l.slots != rt.slots) continue;
+    if (figure_mesh::SameSurface(*l.mesh, *rt.mesh)) {
+      rt = l;
+    } else if (figure_mesh::SameSurface(*l.mesh, *rt.mesh, halfTurn)) {
+      rt = l;
+      r.turned[static_cast<int>(right)] = true;
+    }
+  }
+}
+
+std::shared_ptr<const Recipe> MakeRecipe(const FigureLook& look, FigureRig rig, const FigureBuildOptions& options) {
+  Parts p(look, options.ownMaterials);
   const float R = skeleton::HEAD_RADIUS * look.headScale;
   const HeadFrame head{Vec3(0, R, 0.0f), R};
   Face(p, look, head);
@@ -689,6 +735,7 @@ std::shared_ptr<const Recipe> MakeRecipe(const FigureLook& look, const Palette& 
     crystal.active = false;
     ShoeMesh(crystal.mesh, Shoe::CrystalHeel, kCrystal, kCrystal);
   }
+  if (!options.asAuthored) BakeHeldJoints(p, look, clips::RigHeldJoints(rig));
 
   auto recipe = std::make_shared<Recipe>();
   for (int j = 0; j < JOINT_COUNT; ++j) recipe->joints[j] = p.at[j].Bake(look.name + " " + std::string(skeleton::JOINTS[j].name));
@@ -696,6 +743,7 @@ std::shared_ptr<const Recipe> MakeRecipe(const FigureLook& look, const Palette& 
   recipe->hairPivot = p.hairPivot;
   for (const Extra& e : p.extras)
     recipe->extras.push_back({e.joint, e.name, e.position, e.rotation, e.active, e.mesh.Bake(look.name + " " + e.name)});
+  if (!options.asAuthored) ShareTwins(*recipe);
   return recipe;
 }
 
@@ -713,19 +761,64 @@ std::string LookKey(const FigureLook& l) {
   return key;
 }
 
-Built BuildParts(platform::Scene& scene, const FigureLook& look, const std::array<SceneNode*, JOINT_COUNT>& joints,
-                 SceneNode& hair, const Palette& palette) {
+Rgba SlotColour(const FigureLook& look, Slot slot) {
+  switch (slot) {
+    case kSkin: return look.skin;
+    case kOutfit: return look.top;
+    case kBottom: return look.bottom;
+    case kAccent: return look.accent;
+    case kHair: return look.hairColour;
+    case kShoes: return look.shoes;
+    case kEyes: return look.eyes;
+    case kWhite: return Rgba::Hex(0xFFFFFF);
+    case kBlush: return Rgba::Hex(0xFF8FA3);
+    case kLips: return Rgba::Hex(0xD9486A);
+    case kDark: return Rgba::Hex(0x2B2230);
+    case kSmudge: return Rgba::Hex(0x6B5A48);
+    case kGold: return Rgba::Hex(0xFFC83D);
+    case kGlove: return Rgba::Hex(0xEEF6FF);
+    case kCrystal: return Rgba::Hex(0xBFF4FF, 0.75f);
+    case kGlow: return Rgba(look.top.r, look.top.g, look.top.b, 0.35f);
+    case kWood: return Rgba::Hex(0x8A5A34);
+    case kDetail:
+    case kSlotCount: break;
+  }
+  return Rgba::Hex(0xFFFFFF);
+}
+
+std::vector<Slot> PaintedSlots(const FigureLook& look, bool ownMaterials) {
+  if (ownMaterials) return {std::begin(DETAIL_SLOTS), std::end(DETAIL_SLOTS)};
+  std::vector<Slot> out;
+  for (int s = 0; s < kSlotCount; ++s) {
+    const Slot slot = static_cast<Slot>(s);
+    if (slot == kCrystal || slot == kGlow || slot == kDetail || (slot == kOutfit && look.glow)) continue;
+    out.push_back(slot);
+  }
+  return out;
+}
+
+Built BuildParts(platform::Scene& scene, const FigureLook& look, FigureRig rig, const FigureBuildOptions& options,
+                 const std::array<SceneNode*, JOINT_COUNT>& joints, SceneNode& hair, const Palette& palette) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const Recipe>> recipes;
   std::shared_ptr<const Recipe> recipe;
   {
+    const std::string key = LookKey(look) + "|rig " + std::to_string(static_cast<int>(rig)) +
+                            (options.ownMaterials ? "|own" : "|shared") + (options.asAuthored ? "|as authored" : "");
     std::lock_guard lock(mutex);
-    auto& slot = recipes[LookKey(look)];
-    if (!slot) slot = MakeRecipe(look, palette);
+    auto& slot = recipes[key];
+    if (!slot) slot = MakeRecipe(look, rig, options);
     recipe = slot;
   }
 
-  for (int j = 0; j < JOINT_COUNT; ++j) PartMesh::Attach(*joints[j], recipe->joints[j], palette);
+  for (int j = 0; j < JOINT_COUNT; ++j) {
+    SceneNode* at = joints[j];
+    if (recipe->turned[j] && recipe->joints[j].mesh) {
+      at = scene.CreateNode("Turned", at);
+      at->SetLocalRotation(platform::AngleAxis(180, Vec3(0, 1, 0)));
+    }
+    PartMesh::Attach(*at, recipe->joints[j], palette);
+  }
   hair.SetLocalPosition(recipe->hairPivot);
   PartMesh::Attach(hair, recipe->hair, palette);
   Built built;

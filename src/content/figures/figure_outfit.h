@@ -17,10 +17,24 @@ class SceneNode;
 
 namespace content {
 
-// Builds a figure whose body shares `sharedSkin` (nullptr: a skin of its own).
-platform::SceneNode& BuildFigureWithSkin(platform::Scene& scene, platform::SceneNode* parent, const FigureLook& look,
-                                         FigureRig rig, FigureParts* parts,
-                                         std::shared_ptr<platform::Material> sharedSkin);
+// How BuildFigureWith makes a figure.
+struct FigureBuildOptions {
+  // Shared (supporting figures): the look's one set of materials, kept for
+  // the run, with every plain colour painted into the vertices of a single
+  // material, so a figure draws in about one batch per joint mesh and a
+  // crowd of the look in as many. Own (the heroine's models): a set of its
+  // own, one material per colour, which her game code swaps and drives.
+  bool ownMaterials = false;
+  // Own only: the body material to use (nullptr: one of its own).
+  std::shared_ptr<platform::Material> skin;
+  // Every joint with its own mesh, as authored: no joint baked into its
+  // parent and no twin sharing a mesh. What the baked figures are checked
+  // against.
+  bool asAuthored = false;
+};
+
+platform::SceneNode& BuildFigureWith(platform::Scene& scene, platform::SceneNode* parent, const FigureLook& look,
+                                     FigureRig rig, const FigureBuildOptions& options, FigureParts* parts = nullptr);
 
 namespace outfit {
 
@@ -36,6 +50,14 @@ enum Slot : int {
 // colour, so a face costs three draw calls instead of eight.
 inline constexpr Slot DETAIL_SLOTS[] = {kEyes, kWhite, kBlush, kLips, kDark, kSmudge, kGold, kWood};
 
+// The colour `slot` stands for in `look` (kGlow: the top's, mostly clear).
+platform::Rgba SlotColour(const FigureLook& look, Slot slot);
+// The slots drawn through kDetail, painted: DETAIL_SLOTS for a figure with
+// materials of its own; for one sharing its look's, every slot that is a
+// plain lit colour with no values of its own (all but the crystal, the
+// glow and a glowing outfit).
+std::vector<Slot> PaintedSlots(const FigureLook& look, bool ownMaterials);
+
 struct Built {
   platform::SceneNode* keds = nullptr;
   platform::SceneNode* crystalShoe = nullptr;
@@ -43,11 +65,14 @@ struct Built {
 };
 
 // A text naming every field of the look: figures with equal keys share
-// their meshes.
+// their materials, and their meshes when rig and options agree too.
 std::string LookKey(const FigureLook& look);
 
-Built BuildParts(platform::Scene& scene, const FigureLook& look, const std::array<platform::SceneNode*, JOINT_COUNT>& joints,
-                 platform::SceneNode& hair, const std::vector<std::shared_ptr<platform::Material>>& palette);
+// Hangs the look's meshes on the joints (figures of one look, rig and
+// options share them); `palette` holds a material per slot.
+Built BuildParts(platform::Scene& scene, const FigureLook& look, FigureRig rig, const FigureBuildOptions& options,
+                 const std::array<platform::SceneNode*, JOINT_COUNT>& joints, platform::SceneNode& hair,
+                 const std::vector<std::shared_ptr<platform::Material>>& palette);
 
 }  // namespace outfit
 }  // namespace content

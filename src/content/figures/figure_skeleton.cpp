@@ -30,6 +30,13 @@ const std::array<JointDef, JOINT_COUNT> JOINTS = {{
     {Joint::FootR, "FootR", "Body/Hips/UpperLegR/LowerLegR/FootR", 17, Vec3(0, -LOWER_LEG, 0)},
 }};
 
+Vec3 RestOffset(const JointDef& def, const FigureLook& look) {
+  Vec3 rest = def.rest;
+  if (def.joint == Joint::ShoulderL || def.joint == Joint::ShoulderR) rest.x *= look.shoulderWidth;
+  if (def.joint == Joint::UpperLegL || def.joint == Joint::UpperLegR) rest.x *= look.hipWidth;
+  return rest;
+}
+
 }  // namespace skeleton
 
 std::string_view JointName(Joint joint) { return skeleton::JOINTS[skeleton::Index(joint)].name; }

@@ -39,4 +39,8 @@ inline constexpr float HIP_X = 0.085f;         // UpperLeg joint off the centre 
 
 inline int Index(Joint j) { return static_cast<int>(j); }
 
+// Where `def` rests from its parent in `look`: shoulders and hips spread
+// with the look's build; the clips only turn them.
+platform::Vec3 RestOffset(const JointDef& def, const FigureLook& look);
+
 }  // namespace content::skeleton

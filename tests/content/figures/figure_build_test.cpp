@@ -3,6 +3,7 @@
 // heroine looks and the shoe nodes of the finale.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 
@@ -73,7 +74,7 @@ TEST(FigureBuild, StandsOnItsRootAtItsHeightFacingForward) {
   };
   std::vector<Case> cases;
   for (int stage = 0; stage < 4; ++stage) cases.push_back({HeroineLook(stage), FigureRig::Heroine, 1.62f, 1.85f});
-  cases.push_back({GuardLook(), FigureRig::Guard, 1.85f, 2.5f});  // the fur hat and spear stand tall
+  cases.push_back({GuardLook(), FigureRig::Guard, 1.85f, 2.6f});  // the fur hat and spear stand tall
   cases.push_back({PrinceLook(), FigureRig::Prince, 1.75f, 2.0f});
   cases.push_back({DancerLook(1), FigureRig::Dancer, 1.6f, 1.85f});
   cases.push_back({WalkerLook(), FigureRig::SandboxWalker, 1.62f, 1.85f});
@@ -88,11 +89,12 @@ TEST(FigureBuild, StandsOnItsRootAtItsHeightFacingForward) {
     EXPECT_LT(e.max.y - 0.5f, c.maxTop);
     EXPECT_NEAR((e.min.x + e.max.x) * 0.5f, 3.0f, 0.25f) << "centred on the root";
 
-    // Facing +z: the feet point forward and the face is on the front.
+    // Facing +z: the feet point forward and the face is on the front (the
+    // shin and below: a foot the rig never turns is in the shin's mesh).
     FigureParts parts;
     Scene other;
     BuildFigure(other, nullptr, c.look, c.rig, &parts);
-    const Extent foot = ExtentOf(*parts.joints[static_cast<int>(Joint::FootL)]);
+    const Extent foot = ExtentOf(*parts.joints[static_cast<int>(Joint::LowerLegL)]);
     EXPECT_GT(foot.max.z, -foot.min.z + 0.05f);
   }
 }
@@ -108,10 +110,11 @@ TEST(FigureBuild, HeightScalesTheWholeFigure) {
 }
 
 TEST(FigureBuild, BodyAndOutfitCarryTheValuesGameCodeDrives) {
+  Scene scene;
+  std::array<FigureParts, 4> models;
+  BuildHeroineLooks(scene, nullptr, &models);
   for (int stage = 0; stage < 4; ++stage) {
-    Scene scene;
-    FigureParts parts;
-    BuildFigure(scene, nullptr, HeroineLook(stage), FigureRig::Heroine, &parts);
+    const FigureParts& parts = models[stage];
     for (const auto& m : {parts.skinMaterial, parts.outfitMaterial}) {
       ASSERT_NE(m, nullptr);
       for (std::string_view name : {"Vector1_38A32106", "Vector1_B0A18C95", "Vector1_C71DA3DC", "_BaseColor"})
@@ -214,8 +217,9 @@ TEST(FigureBuild, EveryRigBuildsQuietlyWithFewDrawCalls) {
   }
 }
 
-// A crowd of one look shares meshes and materials (drawn as instances); the
-// heroine's looks keep materials of their own for her effects.
+// A crowd of one look shares meshes and materials (drawn as instances),
+// her looks on other figures too; the heroine's models keep materials of
+// their own for her effects.
 TEST(FigureBuild, FiguresOfOneLookShareMeshesAndMaterials) {
   Scene scene;
   FigureParts a, b, c, h1, h2;
@@ -230,6 +234,13 @@ TEST(FigureBuild, FiguresOfOneLookShareMeshesAndMaterials) {
 
   BuildFigure(scene, nullptr, HeroineLook(1), FigureRig::Heroine, &h1);
   BuildFigure(scene, nullptr, HeroineLook(1), FigureRig::Heroine, &h2);
-  EXPECT_NE(h1.outfitMaterial, h2.outfitMaterial);
-  EXPECT_NE(h1.skinMaterial, h2.skinMaterial);
+  EXPECT_EQ(h1.outfitMaterial, h2.outfitMaterial) << "a visitor in a room is a supporting figure";
+  std::array<FigureParts, 4> her, again;
+  BuildHeroineLooks(scene, nullptr, &her);
+  BuildHeroineLooks(scene, nullptr, &again);
+  for (int stage = 0; stage < 4; ++stage) {
+    EXPECT_NE(her[stage].outfitMaterial, again[stage].outfitMaterial);
+    EXPECT_NE(her[stage].outfitMaterial, h1.outfitMaterial);
+    EXPECT_NE(her[stage].skinMaterial, again[stage].skinMaterial);
+  }
 }

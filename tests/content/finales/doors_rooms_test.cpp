@@ -197,8 +197,8 @@ TEST(FinaleContentData, LevelEntriesAreReadWithTheirDefaultsAndBadValuesNamed) {
 }
 
 // What each piece costs of a level's draw-call budget with all of it in
-// view. The rooms' resident figures are most of a room pair's share: every
-// figure draws with materials of its own.
+// view. The rooms' resident figures are most of a room pair's share, about
+// a dozen batches each.
 TEST(FinaleContentBudget, EachPieceDrawsInAFewDozenBatches) {
   ContentFinaleWorld w;
   content::DoorPairParams d;
@@ -211,6 +211,6 @@ TEST(FinaleContentBudget, EachPieceDrawsInAFewDozenBatches) {
   const int coach = content::CountDrawCalls(content::BuildCoachFinale(w.fw.Scene(), *w.level, *w.track, c));
   std::printf("draw calls: door pair %d, room pair %d, coach finale %d\n", doors, rooms, coach);
   EXPECT_LE(doors, 12);
-  EXPECT_LE(rooms, 70);
-  EXPECT_LE(coach, 60);
+  EXPECT_LE(rooms, 34);
+  EXPECT_LE(coach, 22);
 }

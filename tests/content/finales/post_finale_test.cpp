@@ -160,9 +160,9 @@ TEST(PostFinale, ARestartPutsEveryPieceBack) {
 TEST(PostFinale, DrawsInAFewBatches) {
   PostFinaleWorld w(Headless());
   const int calls = content::CountDrawCalls(*w.finale);
-  // Guards and dancers are one look each (about 33 batches a look); the
-  // scenery is a dozen more.
-  EXPECT_LE(calls, 90) << "the whole finale, outside and hall";
+  // Guards and dancers are one look each (about a dozen batches a look);
+  // the scenery is twenty more.
+  EXPECT_LE(calls, 48) << "the whole finale, outside and hall";
   // A second instance (the next level change) shares every mesh.
   platform::SceneNode& again = content::BuildSecurityPostFinale(w.Scene(), *w.level, *w.track, {});
   std::vector<platform::MeshRenderer*> a, b;
