@@ -326,6 +326,9 @@ void PlayerController::CoachLoading(CoachPoint* c) {
   StopAllSequences();
   _lightSequence = 0;
   HideGuiEvent.Fire();
+  // Her coin counter goes with the rest of the heads-up display: the ride's
+  // top panel shows the coins from here on.
+  HideCollectedCoinsLabel();
 }
 
 void PlayerController::CoachUnloading(bool success) {

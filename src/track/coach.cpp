@@ -88,8 +88,10 @@ void Coach::OnFixedStep() {
   if (!track) return;
   const platform::TravelResult r = track->Travel(_currentTrackPosition, _speed * GetTime().fixedDeltaTime);
   _currentTrackPosition = r.percent;
-  // Replaces, not adds: the frame step counts only the latest physics step.
-  _movedDistance = r.moved;
+  // Adds up until the frame step counts it: at low frame rates two or more
+  // physics steps fall between frames, and every metre travelled must be
+  // paid for, or a slow phone would ride further for the same progress.
+  _movedDistance += r.moved;
 }
 
 void Coach::PlaceCoach(float dt) {

@@ -7,9 +7,9 @@
 // progress bar with confetti on both sides. A full progress rides to the end
 // of the track (the happy ending); anything less stops on the strip.
 //
-// The physics step only records the distance of its own step; the frame step
-// counts it, so when two physics steps fall between frames only the later
-// one's distance is counted.
+// The physics steps add up the distance travelled; the frame step takes it
+// off what is left and starts the sum again, so the ride pays the same at
+// any frame rate.
 #pragma once
 
 #include <cstdint>

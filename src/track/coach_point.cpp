@@ -20,12 +20,16 @@ namespace {
 
 // Where the prince's face is, in his own frame: what the end views look at.
 constexpr platform::Vec3 PRINCE_FACE{0, 1.2f, 0.1f};
-// The walk-in view: behind and to the side of the coach in her track frame.
-constexpr platform::Vec3 BOARDING_VIEW{3, 2, -3};
+// The walk-in view: behind and to the right of the coach in her track
+// frame, on the side of its door. Far enough back that a portrait screen
+// (about 45 degrees across) holds the whole coach and her walking up to it.
+constexpr platform::Vec3 BOARDING_VIEW{4.5f, 2.6f, -4.5f};
 constexpr platform::Vec3 COACH_LOOK_OFFSET{0, 1, 0};
 // The ride view, in the coach's own frame, looking one metre above it.
 constexpr platform::Vec3 RIDE_VIEW{0, 4, -7};
-constexpr float SHOE_VIEW_DISTANCE = 1.2f;  // metres from the shoe's end point towards the final camera
+// Metres from the shoe's end point towards the final camera: her whole
+// figure and the shoe coming down to her stay in the picture.
+constexpr float SHOE_VIEW_DISTANCE = 3.2f;
 constexpr float CORRECTION_SHIFT = 0.17f;   // metres per second to her left while nudged into the kiss
 constexpr float CORRECTION_TURN = 0.27f;    // degrees per frame about her downward axis
 
@@ -190,7 +194,7 @@ void CoachPoint::OnFrame() {
 }
 
 platform::Sequence CoachPoint::EndView() {
-  co_await platform::WaitSeconds(1);
+  co_await platform::WaitSeconds(END_VIEW_DELAY);
   if (CameraController* camera = Camera(); camera && _finalCameraPoint)
     camera->MoveAndLook(_finalCameraPoint->Position(), _princeViewPos(), 0.3f);
   _princessCorrection = true;

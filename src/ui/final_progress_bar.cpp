@@ -145,6 +145,13 @@ void FinalProgressBar::EndAction() {
 }
 
 void FinalProgressBar::Stop() {
+  // Once the end display has begun the level is won and the coins are hers:
+  // moving on before the flight lands (a quick tap on the win screen's next
+  // button) still stores the amount, once. A stop before that (a restart
+  // during the ride) stores nothing.
+  const bool displaying = _status == ProgressBarStatus::CollectedLabelScale ||
+                          _status == ProgressBarStatus::MultiplierEffect || _status == ProgressBarStatus::CoinsEffect;
+  if (displaying) StoreMultipliedCoins();
   if (ProgressBar* pb = _progressBar.Get()) pb->Hide();
   if (_hoster) _hoster->SetActive(false);
   if (_status == ProgressBarStatus::CoinsEffect) DisableCoins();
@@ -262,6 +269,13 @@ void FinalProgressBar::MultiplierEffectStep(float dt) {
   StartCoinBurst();
 }
 
+void FinalProgressBar::StoreMultipliedCoins() {
+  GameManager::AddTotalCoinsCount(MultipliedCoins());
+  GameManager* gm = GameManager::Current();
+  UIManager* ui = gm && gm->UIManager() ? gm->UIManager() : UIManager::Default();
+  if (ui) ui->UpdateTotalCoinsCount();
+}
+
 float FinalProgressBar::ScreenHeight() const { return static_cast<float>(GetScene().GetInput().ScreenHeight()); }
 
 void FinalProgressBar::StartCoinBurst() {
@@ -299,10 +313,7 @@ void FinalProgressBar::CoinsEffectStep(float dt) {
     _coinEffectTimer = 0;
     _status = ProgressBarStatus::End;
     DisableCoins();
-    GameManager::AddTotalCoinsCount(MultipliedCoins());
-    GameManager* gm = GameManager::Current();
-    UIManager* ui = gm && gm->UIManager() ? gm->UIManager() : UIManager::Default();
-    if (ui) ui->UpdateTotalCoinsCount();
+    StoreMultipliedCoins();
     return;
   }
   const platform::Vec3 start =

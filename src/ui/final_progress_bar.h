@@ -62,8 +62,9 @@ class FinalProgressBar : public platform::Component {
   // The ride is over: the bar hides and the coin images get ready (once per sequence).
   void PrepareCoins();
   void EndAction();  // from any status: the coin panel scales in and counts
-  // Ends the sequence: the taken-over bar and the panel hide, flying coins
-  // vanish and nothing is stored.
+  // Ends the sequence: the taken-over bar and the panel hide and flying
+  // coins vanish. During the end display the won amount is stored first
+  // (once); before it, nothing is stored.
   void Stop();
   void DisableCoins();
 
@@ -102,6 +103,7 @@ class FinalProgressBar : public platform::Component {
   void CoinsEffectStep(float dt);
   void StartCoinBurst();
   int MultipliedCoins() const;  // collected coins x reached multiplier
+  void StoreMultipliedCoins();  // adds them to the stored total and refreshes the HUD counter
   float ScreenHeight() const;
   void SetFallTexturesEnabled(bool on);
   void MeasureCoinSize();

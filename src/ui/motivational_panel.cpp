@@ -31,6 +31,7 @@ void MotivationalPanel::SetActivity(bool x) {
     if (_text) _text->color = _savedTextColor;
     SetVisibility(true);
     _isActive = true;
+    _shownTime = 0;
   } else {
     _isActive = false;
   }
@@ -38,7 +39,13 @@ void MotivationalPanel::SetActivity(bool x) {
 }
 
 void MotivationalPanel::OnFrame() {
-  if (!_effect) return;
+  if (!_effect) {
+    if (_isActive && _holdTime > 0) {
+      _shownTime += GetTime().deltaTime;
+      if (_shownTime >= _holdTime) SetActivity(false);
+    }
+    return;
+  }
   _progress = platform::MoveTowards(_progress, 1, GetTime().deltaTime / EFFECT_TIME);
   platform::SceneNode* panel = _panel ? &_panel->Node() : nullptr;
   if (_isActive) {

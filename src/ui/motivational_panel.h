@@ -2,7 +2,9 @@
 // curve when the run starts and fades to transparent when the coach ride
 // begins, each over EFFECT_TIME, and is hidden otherwise. The game manager
 // switches it on (StartGame) and the coach off, through SetActivity; a call
-// that repeats the current activity changes nothing.
+// that repeats the current activity changes nothing. With a hold time in the
+// scene data it also fades by itself once it has been on screen that long,
+// so a cheer at the start does not sit over the whole run.
 #pragma once
 
 #include "platform/math/curve.h"
@@ -39,12 +41,14 @@ class MotivationalPanel : public platform::Component {
   platform::Ref<platform::Text> _text;
   platform::Ref<platform::RectTransform> _panel;  // scaled, shown and hidden
   platform::Curve _effectCurve;                   // panel scale over the scale-in (0..1)
+  float _holdTime = 0;  // seconds shown after the scale-in before it fades by itself; 0: until switched off
 
  private:
   bool _isActive = false;
   bool _effect = false;
   platform::Ref<platform::Image> _panelImage;  // on this node, found at set-up
   float _progress = 0;
+  float _shownTime = 0;  // seconds since the scale-in ended
   platform::Rgba _savedPanelColor{1, 1, 1, 1};
   platform::Rgba _savedTextColor{1, 1, 1, 1};
 };

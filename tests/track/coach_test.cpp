@@ -180,14 +180,15 @@ TEST_F(CoachTest, FullProgressRidesToTheEndWithMultiplierTenAndPlaysTheShoeScene
                           platform::Vec3{0, fw.Her().Height(), 0}),
               0, 1e-4);
 
-  // The fitting's animation event: the shoe flies three seconds, spinning 45 degrees.
+  // The fitting's animation event: the shoe flies for its flight time, spinning all the way.
+  constexpr float flight = game::CoachPoint::SHOE_CINEMATIC_LENGTH;
   fw.point->FinalScene();
   EXPECT_TRUE(fw.magicShoe->ActiveSelf());
   EXPECT_TRUE(fw.shoeSparkles->IsPlaying());
   EXPECT_EQ(fw.cw.w.camera->Mode(), game::CameraController::ViewMode::MoveAndLook);
   const platform::Vec3 from = fw.magicShoe->Position();
   const platform::Quat spin = fw.magicShoe->Rotation();
-  fw.RunSeconds(1.5);
+  fw.RunSeconds(flight / 2);
   EXPECT_NEAR(fw.point->ShoeCinematicProgress(), 0.5f, 0.01f);
   const platform::Vec3 along = platform::Lerp(from, fw.shoePoint->Position(), fw.point->ShoeCinematicProgress());
   EXPECT_NEAR(glm::length(fw.magicShoe->Position() - along), 0, 1e-4);
@@ -201,14 +202,14 @@ TEST_F(CoachTest, FullProgressRidesToTheEndWithMultiplierTenAndPlaysTheShoeScene
     }
     return n;
   }();
-  EXPECT_NEAR(frames, 90, 2);
-  EXPECT_NEAR(platform::Angle(spin, fw.magicShoe->Rotation()), 45, 0.5f);
+  EXPECT_NEAR(frames, flight / 2 * 60, 2);
+  EXPECT_NEAR(platform::Angle(spin, fw.magicShoe->Rotation()), game::CoachPoint::SHOE_ROTATE_SPEED * flight, 0.5f);
   EXPECT_FALSE(fw.magicShoe->ActiveSelf());
   EXPECT_FALSE(fw.shoeSparkles->IsPlaying());
   EXPECT_TRUE(fw.crystalShoe->ActiveSelf());  // the prince put it on her
 
   // The end view: nudge, kiss, confetti and applause, then the coins and the victory.
-  fw.RunSeconds(1.1);
+  fw.RunSeconds(game::CoachPoint::END_VIEW_DELAY + 0.1f);
   EXPECT_TRUE(fw.point->PrincessCorrection());
   fw.RunSeconds(1);
   EXPECT_FALSE(fw.point->PrincessCorrection());
@@ -260,7 +261,7 @@ TEST_F(CoachTest, WithoutCrossingTheLineTheRideEndsFullAtMultiplierOne) {
   EXPECT_TRUE(other.line->Activated());
 }
 
-TEST_F(CoachTest, BelowFiftyFramesASecondOnlyTheLaterPhysicsStepCountsSoTheCoachRunsOn) {
+TEST_F(CoachTest, BelowFiftyFramesASecondEveryPhysicsStepIsPaidForSoTheCoachStopsOnTime) {
   fw.SetHerProgress(OrlennaStage::Sport, 10.5f);
   const float p = fw.Her().Progress();
   fw.ArriveAndBoard();
@@ -268,7 +269,7 @@ TEST_F(CoachTest, BelowFiftyFramesASecondOnlyTheLaterPhysicsStepCountsSoTheCoach
   Ride();
   fw.Scene().GetTime().timeScale = 1;
   ASSERT_EQ(fw.coach->Stage(), CoachStage::OutboardingFail);
-  EXPECT_GT(Along() - countStart, 9 * p + 1);
+  EXPECT_NEAR(Along() - countStart, 9 * p, 0.25f);  // to within one 1/30 s frame of travel
 }
 
 TEST_F(CoachTest, ALevelChangeMidRidePutsTheCoachBackAndArmsEverythingForANewAttempt) {

@@ -271,10 +271,11 @@ TEST_F(FinalBarTest, NoCoinsCollectedCountsUpToZeroAndStillFliesTheCoins) {
   EXPECT_EQ(Total(), total);
 }
 
-TEST_F(FinalBarTest, StopDuringTheFlightHidesTheCoinsAtOnceAndStoresNothing) {
+TEST_F(FinalBarTest, StopDuringTheFlightHidesTheCoinsAtOnceAndStillStoresTheWonAmountOnce) {
   const int total = Total();
   ToCoins();
   fw.RunSeconds(1);
+  const int won = std::stoi(fw.collectedLabel->text);  // the count-up has ended on coins x multiplier
   Bar().Stop();
   EXPECT_EQ(Bar().Status(), BarStatus::Disabled);
   EXPECT_FALSE(fw.finalHoster->ActiveSelf());
@@ -285,7 +286,9 @@ TEST_F(FinalBarTest, StopDuringTheFlightHidesTheCoinsAtOnceAndStoresNothing) {
     EXPECT_EQ(Bar().CoinProgress(i), 0);
   }
   fw.RunSeconds(4);
-  EXPECT_EQ(Total(), total);
+  EXPECT_EQ(Total(), total + won);
+  Bar().Stop();  // a second stop adds nothing
+  EXPECT_EQ(Total(), total + won);
 }
 
 TEST_F(FinalBarTest, ALevelRestartStopsTheSequenceAndDisablesTheBar) {

@@ -90,3 +90,21 @@ TEST_F(MotivationTest, SwitchingItOffFadesPanelAndTextToTransparentBlackThenHide
   EXPECT_EQ(image->color, kPanelColour);
   EXPECT_EQ(text->color, kTextColour);
 }
+
+TEST_F(MotivationTest, WithAHoldTimeItFadesByItselfAfterTheScaleInAndTheHold) {
+  panel->_holdTime = 2;
+  w.manager->StartGame();
+  w.game.RunSeconds(1 + 1.9);  // scale-in, then most of the hold
+  EXPECT_TRUE(panel->Activity());
+  EXPECT_FALSE(panel->EffectRunning());
+  w.game.RunSeconds(0.2);
+  EXPECT_FALSE(panel->Activity());
+  EXPECT_TRUE(panel->EffectRunning());
+  w.game.RunSeconds(1 + 2 * game_test::kFrameSeconds);
+  EXPECT_FALSE(node->ActiveSelf());
+  panel->SetActivity(false);  // the coach's call afterwards changes nothing
+  EXPECT_FALSE(panel->EffectRunning());
+  w.manager->StartGame();  // the next run cheers again
+  EXPECT_TRUE(panel->Activity());
+  EXPECT_TRUE(node->ActiveSelf());
+}

@@ -97,9 +97,9 @@ platform::Mesh MakeCoachBody(Rgba pumpkin) {
     parts::Part(b, parts::Cone(), {std::sin(a) * 0.2f, 3.2f, std::cos(a) * 0.2f}, {0.08f, 0.22f, 0.08f}, kGold);
   }
   parts::Part(b, parts::Torus(0.2f), {0, 3.1f, 0}, {0.22f, 0.22f, 0.22f}, kGold);
-  // Lanterns at the front corners, a step at the back.
+  // Lanterns at the front corners, a step under the right-hand door.
   for (float s : {-1.0f, 1.0f}) parts::Part(b, parts::Sphere(), {s * 0.75f, 1.55f, -1.05f}, {0.12f, 0.16f, 0.12f}, Rgba::Hex(0xFFF3B0));
-  parts::Part(b, parts::RoundBox(), {0, 0.35f, -1.35f}, {0.8f, 0.1f, 0.45f}, kGold);
+  parts::Part(b, parts::RoundBox(), {1.2f, 0.35f, 0}, {0.45f, 0.1f, 0.8f}, kGold);
   // Undercarriage between the axles.
   parts::Part(b, parts::RoundBox(), {0, 0.5f, 0}, {0.35f, 0.16f, 2.3f}, Rgba::Hex(0xC88A1E));
   return b.Build("CoachBody");
@@ -249,12 +249,20 @@ platform::SceneNode& BuildCoachFinale(platform::Scene& scene, platform::SceneNod
     n->SetLocalPosition(at);
     return n;
   };
-  // She walks up behind the coach, climbs the step and sits facing forward.
-  coach->_enterPoint = mark("DoorStep", coachNode, {0, 0, -2.0f});
-  coach->_enterPoint2 = mark("Inside", coachNode, {0, 0.35f, -1.2f});
+  // She boards by the right-hand door, on the side the boarding view looks
+  // from, and sits facing forward: a quarter turn in and a quarter turn out
+  // (she turns at 90 degrees a second, so a door at the back cost her two
+  // seconds of turning on the way out).
+  const platform::Quat intoCoach = platform::AngleAxis(-90, Up);  // facing -x
+  platform::SceneNode* step = mark("DoorStep", coachNode, {1.6f, 0, 0});
+  step->SetLocalRotation(intoCoach);
+  platform::SceneNode* inside = mark("Inside", coachNode, {0.6f, 0.35f, 0});
+  inside->SetLocalRotation(intoCoach);
+  coach->_enterPoint = step;
+  coach->_enterPoint2 = inside;
   coach->_sitPoint = mark("Seat", coachNode, {0, 0.75f, 0.05f});
   coach->_maxSpeed = params.coachSpeed;
-  coach->_acceleration = params.coachSpeed * 0.6f;
+  coach->_acceleration = params.coachSpeed;  // at full speed one second after the start
   platform::ParticleEmitter& left = Confetti(scene, root, "LeftConfetti", 40, false);
   platform::ParticleEmitter& right = Confetti(scene, root, "RightConfetti", 40, false);
   coach->_leftConfetti = &left;
@@ -311,11 +319,15 @@ platform::SceneNode& BuildCoachFinale(platform::Scene& scene, platform::SceneNod
   }
 
   // ---- the prince, the shoe, the end view ----
-  const float cz = endZ + SQUARE_RADIUS_M * 0.6f;
-  platform::SceneNode* princeNode = mark("Prince", root, {0.9f, 0, cz});
-  platform::SceneNode* herPoint = mark("HerFinalPoint", root, {-0.55f, 0, cz});
-  princeNode->SetLocalRotation(platform::AngleAxis(-90, Up));  // facing her
-  herPoint->SetLocalRotation(platform::AngleAxis(90, Up));
+  // He waits just ahead of the coach's right-hand door, where it stops at
+  // the end of its track, so she steps out and meets him in a few strides;
+  // the two face each other along the road.
+  const float meetX = 1.6f;         // in line with the door step
+  const float herZ = endZ + 1.5f;   // clear of the coach's front
+  const float princeZ = herZ + 1.45f;
+  platform::SceneNode* princeNode = mark("Prince", root, {meetX, 0, princeZ});
+  platform::SceneNode* herPoint = mark("HerFinalPoint", root, {meetX, 0, herZ});
+  princeNode->SetLocalRotation(platform::AngleAxis(180, Up));  // facing her
   game::RegisterPrinceStateHooks();  // before his figure: its animator takes the kneeling hook
   FigureParts prince;
   BuildFigure(scene, princeNode, PrinceLook(), FigureRig::Prince, &prince);
@@ -333,8 +345,8 @@ platform::SceneNode& BuildCoachFinale(platform::Scene& scene, platform::SceneNod
     burst.texture = props.Sprite(PropSprite::Sparkle);
     princeController->_shoeEmitter = &burst;
   }
-  platform::SceneNode* shoePoint = mark("ShoePoint", root, {-0.35f, 0.12f, cz});
-  platform::SceneNode* magicShoe = mark("MagicShoe", root, {0.6f, 3.6f, cz + 1.2f});
+  platform::SceneNode* shoePoint = mark("ShoePoint", root, {meetX, 0.12f, herZ + 0.2f});
+  platform::SceneNode* magicShoe = mark("MagicShoe", root, {meetX + 1.0f, 1.9f, herZ + 1.2f});
   AddModel(scene, magicShoe, "Model", props.Item(ItemKind::Shoe), props.ItemMaterial(ItemKind::Shoe))
       .Node()
       .SetLocalScale(Vec3(0.9f));
@@ -353,12 +365,16 @@ platform::SceneNode& BuildCoachFinale(platform::Scene& scene, platform::SceneNod
   sparkles->blend = platform::ParticleBlend::Additive;
   sparkles->texture = props.Sprite(PropSprite::Sparkle);
   magicShoe->SetActive(false);
-  // The end view: from the square's open side, both of them in profile.
-  platform::SceneNode* finalCamera = mark("FinalCamera", root, {0.2f, 1.7f, cz - 4.6f});
+  // The end view: from the right, both of them in profile with the coach and
+  // the strip behind; it looks along its own forward (-x), so the last move
+  // "one metre back" pulls away from them. The way there from the ride view
+  // behind the coach passes beside it, never through it.
+  platform::SceneNode* finalCamera = mark("FinalCamera", root, {meetX + 6.2f, 1.7f, herZ + 0.5f});
+  finalCamera->SetLocalRotation(platform::AngleAxis(-90, Up));
   std::vector<platform::SceneNode*> endConfetti;
   for (int i = 0; i < 2; ++i) {
     platform::ParticleEmitter& shower = Confetti(scene, root, i == 0 ? "EndConfetti0" : "EndConfetti1", 50, true);
-    shower.Node().SetLocalPosition({i == 0 ? -2.6f : 2.6f, 0.2f, cz + 0.8f});
+    shower.Node().SetLocalPosition({meetX - 0.6f, 0.2f, herZ + 0.7f + (i == 0 ? -2.8f : 2.8f)});
     shower.Node().SetActive(false);
     endConfetti.push_back(&shower.Node());
   }
@@ -396,6 +412,7 @@ void ReadCoachFinaleParams(const JsonReader& finale, CoachFinaleParams& params) 
 // ---- the final coin bar ----
 
 void ConfigureFinalProgressBar(platform::Scene& scene, platform::SceneNode& barNode) {
+  constexpr float ROW_Y = -200;  // canvas units from the top to the middle of the ride row
   auto* bar = barNode.GetComponent<game::FinalProgressBar>();
   platform::RectTransform* rect = platform::RectTransform::Of(barNode);
   if (!bar || !rect) return;
@@ -435,16 +452,20 @@ void ConfigureFinalProgressBar(platform::Scene& scene, platform::SceneNode& barN
   };
 
   // The panel at the top: the bar itself lands in the gap between the two
-  // cards (the target point), so nothing here covers it but the strips.
+  // cards (the target point), so nothing here covers it but the strips. The
+  // row sits below the heads-up coin pill in the top right corner (it is
+  // 84 high, 40 down from the top), with the bar's look label above the
+  // bar still clear of it: on a 720-wide portrait canvas the pill takes
+  // x 465..695, the bar x 210..510 and the "xN" badge x 565..685.
   platform::RectTransform* hoster = platform::CreateUiNode(scene, "Panel", &barNode);
   hoster->Stretch();
   platform::SceneNode* panel = &hoster->Node();
-  platform::RectTransform* coins = element("TotalCoins", panel, {0.5f, 1}, {-250, -120}, {170, 64});
+  platform::RectTransform* coins = element("TotalCoins", panel, {0.5f, 1}, {-265, ROW_Y}, {150, 64});
   fill(coins, Rgba(0.16f, 0.08f, 0.3f, 0.6f), 32);
   coinIcon(&coins->Node(), {0, 0.5f}, {34, 0}, 48);
-  platform::Text* total = label(element("Count", &coins->Node(), {0, 0.5f}, {108, 2}, {110, 56}), "0", 36, Rgba::Hex(0xFFFFFF));
+  platform::Text* total = label(element("Count", &coins->Node(), {0, 0.5f}, {98, 2}, {100, 56}), "0", 34, Rgba::Hex(0xFFFFFF));
   total->alignment = platform::TextAnchor::MiddleLeft;
-  platform::RectTransform* badge = element("MultiplierBadge", panel, {0.5f, 1}, {265, -120}, {120, 84});
+  platform::RectTransform* badge = element("MultiplierBadge", panel, {0.5f, 1}, {265, ROW_Y}, {120, 84});
   fill(badge, Rgba::Hex(0xC2336F), 42);
   fill(element("Face", &badge->Node(), {0.5f, 0.5f}, {0, 4}, {112, 74}), Rgba::Hex(0xFF5FA2), 37);
   platform::Text* multiplier = label(element("Multiplier", &badge->Node(), {0.5f, 0.5f}, {0, 4}, {110, 74}), "x1", 50,
@@ -458,11 +479,11 @@ void ConfigureFinalProgressBar(platform::Scene& scene, platform::SceneNode& barN
     raw->raycastTarget = false;
     return raw;
   };
-  platform::RawImage* fall = strip("FallSparkles", {0, -112}, {300, 8}, Rgba(1, 1, 1, 0.35f));
-  platform::RawImage* fall2 = strip("FallGlitter", {0, -128}, {300, 6}, Rgba::Hex(0xFFF3B0, 0.3f));
-  platform::RawImage* mask = strip("FallMask", {0, -120}, {300, 40}, Rgba(1, 1, 1, 0.0f));
+  platform::RawImage* fall = strip("FallSparkles", {0, ROW_Y + 8}, {300, 8}, Rgba(1, 1, 1, 0.35f));
+  platform::RawImage* fall2 = strip("FallGlitter", {0, ROW_Y - 8}, {300, 6}, Rgba::Hex(0xFFF3B0, 0.3f));
+  platform::RawImage* mask = strip("FallMask", {0, ROW_Y}, {300, 40}, Rgba(1, 1, 1, 0.0f));
 
-  platform::RectTransform* target = element("BarPoint", &barNode, {0.5f, 1}, {0, -120}, {320, 52});
+  platform::RectTransform* target = element("BarPoint", &barNode, {0.5f, 1}, {0, ROW_Y}, {300, 52});
 
   // The collected coins: a card in the middle that pops in and counts up.
   platform::RectTransform* card = element("CollectedPanel", panel, {0.5f, 0.5f}, {0, 80}, {440, 240});

@@ -36,7 +36,7 @@ namespace content {
 
 // What a level file says about its coach finale:
 //   "finale": {"kind": "coach", "fromEnd": 4, "strip": 18, "divisions": 9,
-//              "speed": 6, "coach": "#FF9F2E"}
+//              "speed": 9, "coach": "#FF9F2E"}
 // "fromEnd": metres before her track's end where she reaches the coach
 // point; "strip": the strip's length in metres (9 per unit of the line's
 // scale); "speed": the coach's top speed; "coach": the pumpkin's colour.
@@ -44,7 +44,7 @@ struct CoachFinaleParams {
   float pointFromEndM = 4;
   float stripLengthM = 18;
   int divisions = 9;
-  float coachSpeed = 6;
+  float coachSpeed = 9;
   platform::Rgba coachColour = platform::Rgba::Hex(0xFF9F2E);
   float roadWidthM = 2;
   float pathHeightM = 0.5f;
@@ -52,9 +52,11 @@ struct CoachFinaleParams {
 
 namespace coach_finale {
 inline constexpr std::string_view ROOT = "CoachFinale";
-inline constexpr float POINT_TO_COACH_M = 4;   // from the coach point's line to the coach
-inline constexpr float COACH_TO_LINE_M = 7;    // from the coach to the multiplier line
-inline constexpr float STRIP_TO_END_M = 9;     // from the strip's end to the end of the coach's track
+// Short run-ups on both sides of the strip: the whole finale should take
+// about a quarter of a level, and the ride is most of it.
+inline constexpr float POINT_TO_COACH_M = 2;   // from the coach point's line to the coach
+inline constexpr float COACH_TO_LINE_M = 4;    // from the coach to the multiplier line
+inline constexpr float STRIP_TO_END_M = 5;     // from the strip's end to the end of the coach's track
 }  // namespace coach_finale
 
 platform::SceneNode& BuildCoachFinale(platform::Scene& scene, platform::SceneNode& levelRoot,

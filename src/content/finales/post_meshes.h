@@ -48,6 +48,10 @@ class PostLibrary : public platform::SceneSystem {
 // booths, the four gate arches and the castle hill, in the finale root's
 // space (gate set i at z = gateZ0 + i * spacing; stairs' foot at ladderZ;
 // the hill's plateau, at `hillHeight`, centred at hillZ).
+// How much lower than their first design the gate arches stand (metres),
+// with the emblems hanging from them: the follow camera rides over them.
+inline constexpr float ARCH_DROP_M = 0.6f;
+
 struct GroundsPlan {
   float halfOpeningM = 2.3f;
   float firstGateZ = 8, gateSpacing = 8, ladderZ = 40;

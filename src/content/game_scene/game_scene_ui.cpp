@@ -2,7 +2,7 @@
 // the steering surface at the back, then the play HUD (the progress bar over
 // her head, the "+N" / "-N" pop-ups and the motivational panel), the level
 // label and the coin counter (on a nested canvas so they stay above the
-// dimmed win and fail screens), the main menu, the win panel and the fail
+// dimmed win and fail screens, with the coach finale's coin display), the main menu, the win panel and the fail
 // panel. The start and next buttons breathe and sway.
 //
 // Look: rounded cards and pills, bold white labels with a dark outline,
@@ -34,6 +34,7 @@
 #include "ui/panel.h"
 #include "ui/progress_bar.h"
 #include "ui/panel_buttons.h"
+#include "ui/steer_hint.h"
 #include "ui/ui_manager.h"
 
 namespace content {
@@ -167,8 +168,10 @@ void BuildCoinCounter(Scene& scene, SceneNode* parent, game::UIManager& ui) {
   ui._totalCoinsLabel = count;
 }
 
+// Below the coach ride's top row (coins, bar, "xN": down to 242 from the
+// top), which stays up while the win screen shows this label.
 void BuildLevelLabel(Scene& scene, SceneNode* parent, game::UIManager& ui) {
-  RectTransform* holder = Element(scene, std::string(game_scene::LEVEL_LABEL), parent, {0.5f, 1}, {0, -230}, {640, 130});
+  RectTransform* holder = Element(scene, std::string(game_scene::LEVEL_LABEL), parent, {0.5f, 1}, {0, -310}, {640, 130});
   RectTransform* ribbonShadow = Element(scene, "RibbonEdge", &holder->Node(), {0.5f, 0.5f}, {0, -10}, {600, 112});
   Fill(ribbonShadow, Rgba::Hex(0xC2336F), 56);
   RectTransform* ribbon = Element(scene, "Ribbon", &holder->Node(), {0.5f, 0.5f}, {0, 0}, {600, 112});
@@ -200,6 +203,7 @@ void BuildPlayHud(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
   RectTransform* hint = Element(scene, "Hint", &panel->Node(), {0.5f, 0}, {0, 110}, {640, 60});
   Text* text = Label(hint, "Drag to steer", 30, Rgba(1, 1, 1, 0.85f), kInk, 3);
   text->raycastTarget = false;
+  hint->Node().AddComponent<game::SteerHint>()->_text = text;  // goes after her first steer
   auto* marker = panel->Node().AddComponent<game::PanelProgress>();
   marker->panel = panel;
   ui.panelProgress = panel;
@@ -209,7 +213,7 @@ void BuildPlayHud(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
 // projected head every frame; "Parts" is what shows and hides. Corner radii
 // are ten times the drawn ones: the bar runs at a pixels-per-unit multiplier
 // of 10 (5 once the coach finale has taken it to the top of the screen).
-void BuildProgressBar(Scene& scene, SceneNode* hud) {
+void BuildProgressBar(Scene& scene, SceneNode* hud, SceneNode* overlay) {
   RectTransform* rt = Element(scene, std::string(game_scene::PROGRESS_BAR), hud, {0, 0}, {360, 640}, {250, 40});
   SceneNode* bar = &rt->Node();
   bar->SetActive(false);
@@ -225,7 +229,9 @@ void BuildProgressBar(Scene& scene, SceneNode* hud) {
   Text* status = Label(Element(scene, "Status", &parts->Node(), {0.5f, 1}, {0, 26}, {300, 44}), "", 32, kWhite, kInk, 4);
   status->raycastTarget = false;  // drags over her head must still steer
 
-  RectTransform* finalRt = Element(scene, "FinalProgressBar", hud, {0.5f, 1}, {0, -120}, {600, 140});
+  // On the overlay: the coin count-up and the coins flying to the counter
+  // come with the win screen and must be seen over it.
+  RectTransform* finalRt = Element(scene, "FinalProgressBar", overlay, {0.5f, 1}, {0, -120}, {600, 140});
   auto* finalBar = finalRt->Node().AddComponent<game::FinalProgressBar>();
   // Its panel, coin image and count-up card are the coach finale's content.
   ConfigureFinalProgressBar(scene, finalRt->Node());
@@ -276,14 +282,16 @@ void BuildMotivationalPanel(Scene& scene, SceneNode* hud) {
   // Pops in past its size and settles.
   panel->_effectCurve = platform::Curve({platform::Keyframe{0, 0}, platform::Keyframe{0.55f, 1.12f},
                                          platform::Keyframe{1, 1}});
+  // A cheer for the start of the run, then out of the way of the road ahead.
+  panel->_holdTime = 3;
 }
 
 // The run's heads-up widgets. They live outside the panels, so they wake
 // with the scene and follow the heroine's events from the first frame; each
 // shows and hides itself.
-void BuildHud(Scene& scene, SceneNode* canvas) {
+void BuildHud(Scene& scene, SceneNode* canvas, SceneNode* overlay) {
   SceneNode* hud = &Stretched(scene, std::string(game_scene::HUD), canvas)->Node();
-  BuildProgressBar(scene, hud);
+  BuildProgressBar(scene, hud, overlay);
   BuildPopup<game::CollectEffect>(scene, hud, game_scene::GOOD_POPUP, {190, 470}, kGold, Rgba::Hex(0xA85D00),
                                   Rgba::Hex(0xFFD23F));
   BuildPopup<game::BadCollectEffect>(scene, hud, game_scene::BAD_POPUP, {-190, 470}, Rgba::Hex(0xFF5A6E),
@@ -370,12 +378,12 @@ game::UIManager* BuildGameUi(Scene& scene, SceneNode* parent, bool showFps) {
   touch->Node().AddComponent<game::TouchPanel>();
 
   BuildPlayHud(scene, node, *ui);
-  BuildHud(scene, node);
-
   RectTransform* overlay = Stretched(scene, "Overlay", node);
   auto* overlayCanvas = overlay->Node().AddComponent<platform::Canvas>();
   overlayCanvas->overrideSorting = true;
   overlayCanvas->sortingOrder = OVERLAY_SORTING_ORDER;
+  BuildHud(scene, node, &overlay->Node());
+
   BuildLevelLabel(scene, &overlay->Node(), *ui);
   BuildCoinCounter(scene, &overlay->Node(), *ui);
   if (showFps) {
