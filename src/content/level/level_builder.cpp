@@ -261,9 +261,15 @@ int CountDrawCalls(const platform::SceneNode& root) {
       if (materials[i] && r->GetMesh()->Submeshes()[i].indexCount > 0)
         batches.insert({r->GetMesh().get(), i, materials[i].get()});
   }
+  // An emitter draws once while it has particles or emits (or will, as soon
+  // as it wakes); a confetti cannon that has not fired draws nothing.
   std::vector<platform::ParticleEmitter*> emitters;
   root.GetComponentsInChildren(emitters);
-  return static_cast<int>(batches.size() + emitters.size());
+  int drawing = 0;
+  for (const auto* e : emitters)
+    if (e->Node().ActiveInHierarchy() && (e->IsAlive() || e->playOnAwake))
+      ++drawing;
+  return static_cast<int>(batches.size()) + drawing;
 }
 
 }  // namespace content

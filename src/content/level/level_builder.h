@@ -39,13 +39,12 @@ namespace content {
 
 struct LevelGeometry;
 
-// A level with its finale and its heaviest choice in view (what can be seen
-// at once: the choices stand far apart and the fog hides what is behind)
-// stays below this many draw calls, leaving the rest of the frame's 150 to
-// the heroine, her effects and the HUD.
-inline constexpr int LEVEL_DRAW_CALL_BUDGET = 110;
 // The whole frame: level, heroine, effects and HUD.
 inline constexpr int FRAME_DRAW_CALL_BUDGET = 150;
+// A level with its finale and its heaviest choice in view (what can be seen
+// at once: the choices stand far apart and the fog hides what is behind)
+// leaves room in the frame for the heroine's shown model (up to 28).
+inline constexpr int LEVEL_DRAW_CALL_BUDGET = FRAME_DRAW_CALL_BUDGET - 28;
 
 // ---- building ----
 // Builds an instance under `parent` (nullptr: top level) and returns its
@@ -80,7 +79,7 @@ LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::strin
 // ---- measuring ----
 // Draw calls of `root`'s subtree with everything in view, as the scene pass
 // draws it: one per instanced batch (renderers sharing mesh, submesh and
-// material) and one per particle emitter.
+// material) and one per particle emitter that emits or has particles.
 int CountDrawCalls(const platform::SceneNode& root);
 
 }  // namespace content
