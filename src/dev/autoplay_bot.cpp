@@ -542,7 +542,7 @@ bool AutoplayBot::PressButtons() {
       buttonSeenAt_ = now;
       return true;
     }
-    if (now - buttonSeenAt_ < REACTION_SECONDS) return true;
+    if (now - buttonSeenAt_ < (name == winButton ? WIN_REACTION_SECONDS : REACTION_SECONDS)) return true;
     const Vec2 at = platform::RectTransform::Of(b->Node())->ScreenRect().Center();
     if (held_) Release();
     if (next_.empty()) {

@@ -63,6 +63,10 @@ class AutoplayBot : public platform::Component {
   static constexpr int ExecutionOrder = 1000;
 
   static constexpr float REACTION_SECONDS = 0.5f;     // a button is tapped this long after it came up
+  // ... except the win screen's, which waits for the coin count-up and the
+  // coins' flight to the counter, as a player watching them would.
+  static constexpr float WIN_REACTION_SECONDS = 3.5f;
+  std::string winButton = "Button Next";
   static constexpr float LOOK_AHEAD_SECONDS = 5.0f;   // how far ahead the good bot plans
   static constexpr float MIN_DRAG_SHIFT = 0.03f;      // smaller corrections are not worth a move
   static constexpr float SETTLE_SHIFT = 0.025f;       // this close to the goal she is left to settle

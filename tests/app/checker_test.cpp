@@ -204,9 +204,9 @@ TEST(Checker, MalformedLevelsAreNamedAndTheGoodOnesStillPlayed) {
       skills.insert(run["skill"].get<std::string>());
       EXPECT_TRUE(run["ended"].get<bool>());
       EXPECT_GT(run["secondsToEnd"].get<double>(), 10.0);
-      // Both end in the first level's finale, a coach ride.
-      EXPECT_EQ(level["finale"], "coach");
-      EXPECT_GE(run["multiplier"].get<int>(), 1);
+      // Both end in the first level's finale, the security post.
+      EXPECT_EQ(level["finale"], "securityPost");
+      EXPECT_TRUE(run["multiplier"].is_null());
       EXPECT_TRUE(run["doors"].is_array());
       EXPECT_GE(run["progress"].get<double>(), 0.0);
       EXPECT_LE(run["progress"].get<double>(), 1.0);

@@ -5,6 +5,13 @@
 // screens with their buttons, and with the same seed plays the same way.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 #include "bot_game.h"
@@ -127,7 +134,7 @@ TEST(AutoplayBot, AnswersTheFailAndWinScreensWithTheirButtons) {
   g.RunUntil([] { return false; }, 2);
   gm->Victory();
   ASSERT_TRUE(g.RunUntil([&] { return gm->UIManager()->CurState() == game::UIManager::State::Win; }, 2));
-  ASSERT_TRUE(g.RunUntil([&] { return next->ClickCount() == 1; }, 3));
+  ASSERT_TRUE(g.RunUntil([&] { return next->ClickCount() == 1; }, 5));  // after the coins' count-up
   ASSERT_TRUE(g.RunUntil([&] { return start->ClickCount() == 3; }, 3));
   EXPECT_EQ(g.Her()->Status(), Status::Run);
   EXPECT_EQ(gm->LevelManager()->CurrentLevelIndex, 1);
@@ -136,8 +143,26 @@ TEST(AutoplayBot, AnswersTheFailAndWinScreensWithTheirButtons) {
   EXPECT_EQ(g.bot->ButtonTaps(), 5);
 }
 
+// The shipped tuning and the first two shipped levels without their finales.
+std::string AssetsWithoutFinales() {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("bot-no-finale-" + std::to_string(getpid()));
+  fs::create_directories(dir / "levels");
+  fs::copy(fs::path(bot_test::AssetsDir()) / "tuning", dir / "tuning",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const char* files[] = {"01_meadow_morning.json", "02_sunset_hills.json"};
+  for (const char* file : files) {
+    std::ifstream in(fs::path(bot_test::AssetsDir()) / "levels" / file);
+    nlohmann::json level = nlohmann::json::parse(in);
+    level.erase("finale");
+    std::ofstream(dir / "levels" / file) << level.dump(1);
+  }
+  std::ofstream(dir / "levels" / "levels.json") << R"({"levels": ["01_meadow_morning.json", "02_sunset_hills.json"]})";
+  return dir.string();
+}
+
 TEST(LevelRunReport, ATrackWithoutAFinaleEndsThereAndTheNextLevelFollows) {
-  BotGame g(BotSkill::Good, 0);
+  BotGame g(BotSkill::Good, 0, 1, AssetsWithoutFinales());
   g.report->levelLimit = 0;
   ASSERT_TRUE(g.RunLevels(1));
   const game::LevelResult& r = g.results[0];

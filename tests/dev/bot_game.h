@@ -40,13 +40,13 @@ struct BotGame {
   std::vector<platform::PointerEvent> seen;  // every pointer event that reached the game
 
   // `levelIndex` >= 0: the store remembers that level as the last played.
-  explicit BotGame(game::BotSkill skill, int levelIndex = -1, uint64_t seed = 1) {
+  explicit BotGame(game::BotSkill skill, int levelIndex = -1, uint64_t seed = 1, std::string assets = AssetsDir()) {
     engine = std::make_unique<platform::Engine>(std::make_unique<platform::HeadlessBackend>());
     engine->SetStore(std::make_unique<platform::MemoryStore>());
     engine->GetScene().SetSeed(seed);
     if (levelIndex >= 0) engine->Store().SetInt(game::LevelManagement::PREFS_KEY_LAST_PLAYED_INDEX, levelIndex);
     content::GameSceneOptions options;
-    options.assetsDir = AssetsDir();
+    options.assetsDir = std::move(assets);
     content::BuildGameScene(*engine, options);
     report = Scene().CreateNode("RunReport")->AddComponent<game::LevelRunReport>();
     report->onLevelEnd = [this](const game::LevelResult& r) { results.push_back(r); };

@@ -46,6 +46,7 @@ SceneNode* Scene::CreateNode(std::string name, SceneNode* parent) {
     node->parent_ = parent;
     parent->children_.push_back(node);
     node->activeInHierarchy_ = parent->activeInHierarchy_;
+    if (parent->pendingDestroy_) JoinDestroyed(*node);  // freed with the subtree it was made in
   } else {
     roots_.push_back(node);
   }
@@ -59,7 +60,14 @@ SceneNode* Scene::FindActiveNode(std::string_view name) const {
 }
 
 void Scene::Destroy(SceneNode* node, float delaySeconds) {
-  if (!node || node->pendingDestroy_) return;
+  if (!node) return;
+  if (node->pendingDestroy_) {
+    // Already going with an ancestor: remembered in its own right as well,
+    // so that moving it out from under that ancestor does not save it.
+    if (delaySeconds <= 0 && std::find(destroyNodes_.begin(), destroyNodes_.end(), node) == destroyNodes_.end())
+      destroyNodes_.push_back(node);
+    return;
+  }
   if (delaySeconds > 0) {
     delayed_.push_back({Ref<SceneObject>(node), node, true, time_.time + delaySeconds});
     return;
@@ -69,7 +77,13 @@ void Scene::Destroy(SceneNode* node, float delaySeconds) {
 }
 
 void Scene::Destroy(Component* component, float delaySeconds) {
-  if (!component || component->pendingDestroy_) return;
+  if (!component) return;
+  if (component->pendingDestroy_) {
+    if (delaySeconds <= 0 &&
+        std::find(destroyComponents_.begin(), destroyComponents_.end(), component) == destroyComponents_.end())
+      destroyComponents_.push_back(component);
+    return;
+  }
   if (delaySeconds > 0) {
     delayed_.push_back({Ref<SceneObject>(component), component, false, time_.time + delaySeconds});
     return;
@@ -84,6 +98,45 @@ void Scene::MarkSubtree(SceneNode& node) {
   for (SceneNode* child : node.children_) MarkSubtree(*child);
 }
 
+// A node that has come under a destroyed one goes with it. While the flush
+// runs, the subtrees it works on are already gathered: the node is queued
+// for its next round instead.
+void Scene::JoinDestroyed(SceneNode& node) {
+  MarkSubtree(node);
+  if (flushing_) destroyNodes_.push_back(&node);
+}
+
+// Clears the marks an ancestor's Destroy put on `node`'s subtree; nodes and
+// components destroyed in their own right keep theirs.
+bool Scene::UnmarkSubtree(SceneNode& node) {
+  if (!node.pendingDestroy_) return false;
+  if (std::find(destroyNodes_.begin(), destroyNodes_.end(), &node) != destroyNodes_.end()) return false;
+  node.pendingDestroy_ = false;
+  for (auto& c : node.components_)
+    if (std::find(destroyComponents_.begin(), destroyComponents_.end(), c.get()) == destroyComponents_.end())
+      c->pendingDestroy_ = false;
+  for (SceneNode* child : node.children_) UnmarkSubtree(*child);
+  return true;
+}
+
+bool Scene::OnReparented(SceneNode& node) {
+  // The flush frees every marked node but detaches only what hangs under a
+  // destroyed node then, so the marks must follow the tree: a marked node
+  // outside it would be freed while still linked and registered.
+  if (node.parent_ && node.parent_->pendingDestroy_) {
+    if (!node.pendingDestroy_) JoinDestroyed(node);
+    return false;
+  }
+  if (!node.pendingDestroy_) return false;
+  if (flushing_) {
+    // Moved out by a teardown handler: its components are already being torn
+    // down, so it still goes, and is unlinked from its new parent as it does.
+    destroyNodes_.push_back(&node);
+    return false;
+  }
+  return UnmarkSubtree(node);
+}
+
 // ---- components ----
 
 void Scene::Attach(SceneNode& node, std::unique_ptr<Component> owned, int executionOrder) {
@@ -95,7 +148,12 @@ void Scene::Attach(SceneNode& node, std::unique_ptr<Component> owned, int execut
   node.components_.push_back(std::move(owned));
   pendingAdd_.push_back(&c);
   c.OnAttach();
-  if (node.pendingDestroy_) c.pendingDestroy_ = true;
+  if (node.pendingDestroy_) {
+    c.pendingDestroy_ = true;
+    // Added by a teardown handler to a node already gathered: detached in
+    // the flush's next round rather than freed unregistered.
+    if (flushing_) destroyComponents_.push_back(&c);
+  }
   if (node.activeInHierarchy_ && !c.pendingDestroy_) Wake(c);
 }
 
@@ -275,6 +333,7 @@ void Scene::FlushDestroyed() {
   std::vector<SceneNode*>& subtree = flushSubtree_;
   deadNodes.clear();
   deadComponents.clear();
+  flushing_ = true;
   // OnDestroy may destroy more; loop until the queue stays empty.
   while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
     nodes.clear();
@@ -284,6 +343,8 @@ void Scene::FlushDestroyed() {
     for (SceneNode* n : nodes) {
       subtree.clear();
       n->CollectSubtree(subtree);
+      // Marked again as it is now: everything below goes, and only that.
+      MarkSubtree(*n);
       for (SceneNode* s : subtree)
         for (auto& c : s->components_) comps.push_back(c.get());
       deadNodes.push_back(n);
@@ -301,6 +362,7 @@ void Scene::FlushDestroyed() {
       c->OnDetach();
     }
   }
+  flushing_ = false;
   // Drop every list entry before freeing (entries are compared, never read, after).
   auto dead = [](Component* c) { return c->pendingDestroy_; };
   std::erase_if(fixedList_, dead);

@@ -61,7 +61,9 @@ class Scene {
   SceneNode* CreateNode(std::string name, SceneNode* parent = nullptr);
   // Destruction happens at the end of the frame (after OnDestroy); with a
   // delay, at the end of the first frame at which `delaySeconds` of scaled
-  // time have passed.
+  // time have passed. A node takes with it the subtree it has when the frame
+  // ends: a child moved out from under it before then lives on (and gets its
+  // callbacks again), a node created or moved under it goes with it.
   void Destroy(SceneNode* node, float delaySeconds = 0);
   void Destroy(Component* component, float delaySeconds = 0);
   SceneNode* FindActiveNode(std::string_view name) const;  // first in creation order
@@ -102,6 +104,10 @@ class Scene {
   // ---- engine internals used by SceneNode and Component ----
   void Attach(SceneNode& node, std::unique_ptr<Component> component, int executionOrder);
   void OnActiveChanged(SceneNode& node);  // the node's activeInHierarchy may have flipped in its subtree
+  // The node has a new parent: it joins a destroyed parent's fate, or leaves
+  // the one it shared with its old parent. True when that took it (or part of
+  // its subtree) off the destroy list.
+  bool OnReparented(SceneNode& node);
   void OnEnabledChanged(Component& component);
 
  private:
@@ -119,6 +125,8 @@ class Scene {
   void MergePending();
   void Dispatch(std::vector<Component*>& list, uint8_t bit, void (*call)(Component&));
   void MarkSubtree(SceneNode& node);
+  void JoinDestroyed(SceneNode& node);
+  bool UnmarkSubtree(SceneNode& node);
   void FlushDestroyed();
   static bool Before(const Component* a, const Component* b);
 
@@ -151,6 +159,7 @@ class Scene {
   bool maskChanged_ = false;
   bool quitRequested_ = false;
   bool tearingDown_ = false;
+  bool flushing_ = false;  // FlushDestroyed is running (OnDisable/OnDestroy handlers)
   KeyValueStore* store_ = nullptr;
   std::unique_ptr<Random> random_;
   Templates* templates_ = nullptr;

@@ -67,7 +67,10 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
   }
   const bool before = activeInHierarchy_;
   RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
-  if (before != activeInHierarchy_) scene_->OnActiveChanged(*this);
+  // A node taken off the destroy list may hold components that were added
+  // while it was on it and never woke: the activation pass wakes them.
+  const bool reprieved = scene_->OnReparented(*this);
+  if (before != activeInHierarchy_ || reprieved) scene_->OnActiveChanged(*this);
 }
 
 int SceneNode::SiblingIndex() const {
