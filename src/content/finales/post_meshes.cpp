@@ -141,11 +141,13 @@ Mesh MakePostGrounds(const GroundsPlan& plan) {
     }
 
   // The hill: a plateau for the castle and a grassy slope down to the way,
-  // skirting below the ground so it never floats.
+  // skirting below the ground so it never floats. The slope sags (its middle
+  // lower than a straight line) so that it stays under the stairs' treads,
+  // which rise 0.75 m per metre from the way to the plateau's edge.
   const float h = plan.hillHeight;
   const std::vector<Vec2> profile = {{plan.plateauRadius + plan.slopeRun + 3, -2.0f},
                                      {plan.plateauRadius + plan.slopeRun, -0.1f},
-                                     {plan.plateauRadius + plan.slopeRun * 0.45f, h * 0.62f},
+                                     {plan.plateauRadius + plan.slopeRun * 0.45f, h * 0.3f},
                                      {plan.plateauRadius, h - 0.08f},
                                      {plan.plateauRadius - 0.5f, h - 0.06f},
                                      {0, h - 0.06f}};  // a little under the castle's floors
