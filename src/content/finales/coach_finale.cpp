@@ -486,7 +486,8 @@ void ConfigureFinalProgressBar(platform::Scene& scene, platform::SceneNode& barN
   platform::RectTransform* target = element("BarPoint", &barNode, {0.5f, 1}, {0, ROW_Y}, {300, 52});
 
   // The collected coins: a card in the middle that pops in and counts up.
-  platform::RectTransform* card = element("CollectedPanel", panel, {0.5f, 0.5f}, {0, 80}, {440, 240});
+  // Between the win card's title and its NEXT button (portrait).
+  platform::RectTransform* card = element("CollectedPanel", panel, {0.5f, 0.5f}, {0, 20}, {440, 240});
   fill(element("Shadow", &card->Node(), {0.5f, 0.5f}, {0, -12}, {440, 240}), Rgba(0, 0, 0, 0.22f), 60);
   fill(element("Card", &card->Node(), {0.5f, 0.5f}, {0, 0}, {440, 240}), Rgba::Hex(0xFFFFFF), 60);
   fill(element("Band", &card->Node(), {0.5f, 1}, {0, -40}, {440, 80}), Rgba::Hex(0xFFF1C9), 40);
@@ -504,7 +505,7 @@ void ConfigureFinalProgressBar(platform::Scene& scene, platform::SceneNode& barN
       auto* rim = c->Node().AddComponent<platform::Image>();
       rim->color = Rgba::Hex(0xE8A317);
       rim->type = platform::ImageType::Sliced;
-      rim->cornerRadius = 28;
+      rim->cornerRadius = 1000;  // clamped to half the side: round at any size the burst scales it to
       rim->raycastTarget = false;
       platform::RectTransform* face = platform::CreateUiNode(s, "Face", &c->Node());
       face->anchorMin = {0.12f, 0.12f};
@@ -513,7 +514,7 @@ void ConfigureFinalProgressBar(platform::Scene& scene, platform::SceneNode& barN
       auto* f = face->Node().AddComponent<platform::Image>();
       f->color = kGold;
       f->type = platform::ImageType::Sliced;
-      f->cornerRadius = 21;
+      f->cornerRadius = 1000;
       f->raycastTarget = false;
       return &c->Node();
     });
