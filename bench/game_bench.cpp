@@ -10,6 +10,13 @@
 //   GameDraw        drawing alone (no simulation) of the mid-run frame.
 //   GameSimulation  a frame of the same run on the headless backend: the
 //                   game's own cost per frame, without GL.
+//   GameRun         the good autoplay bot plays level 1 on GL from the start
+//                   button to the end of the run (one iteration): frame times
+//                   (median, 95th percentile), the peak draw calls and
+//                   triangles of any frame and how many frames went over the
+//                   budgets (150 draw calls, 200k triangles). The peaks come
+//                   from moments GameFrame does not see, such as a change of
+//                   look.
 // Every benchmark reports the median of its iterations as median_ms (the
 // mean is skewed by the odd frame that uploads a new mesh or level);
 // GameFrame and GameDraw also report draw calls and triangles of the frame.
@@ -17,10 +24,11 @@
 //   build/release/bench/game_bench --benchmark_min_time=3
 //   build/release/bench/game_bench --shot /tmp/run.png [--shot-seconds 3]
 //       [--shot-stage 0..3]
+//   build/release/bench/game_bench --benchmark_filter=GameRun --peak-shot /tmp/peak.png
 // Both take --size WxH (default 720x1280), --no-shadows and --lod-pixels X.
 // The second form writes the frame the benchmarks measure (the run
 // --shot-seconds after the start button) and exits, to check by eye what is
-// being timed.
+// being timed; --peak-shot writes GameRun's frame with the most draw calls.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -37,6 +45,7 @@
 #include <vector>
 
 #include "content/game_scene/game_scene.h"
+#include "dev/autoplay_bot.h"
 #include "game/game_manager.h"
 #include "heroine/player_controller.h"
 #include "platform/backend/headless/headless_backend.h"
@@ -75,6 +84,7 @@ struct Game {
   platform::ScenePass* scenePass = nullptr;
   std::string error;
   std::optional<platform::PointerEvent> pointer;  // fed at the next frame
+  game::AutoplayBot* bot = nullptr;               // plays when set
 
   platform::Scene& Scene() { return engine->GetScene(); }
 
@@ -83,6 +93,7 @@ struct Game {
   void Frame() {
     platform::Backend& backend = engine->GetBackend();
     backend.PollInput(Scene().GetInput());
+    if (bot) bot->FeedInput(Scene().GetInput());
     if (pointer) {
       if (pointer->kind == platform::PointerEvent::Kind::Down) Scene().GetInput().PushPointerDown(pointer->position);
       if (pointer->kind == platform::PointerEvent::Kind::Up) Scene().GetInput().PushPointerUp(pointer->position);
@@ -269,6 +280,66 @@ void GameSimulation(benchmark::State& state) {
 }
 BENCHMARK(GameSimulation)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(600);
 
+std::string gPeakShot;  // --peak-shot FILE: GameRun's frame with the most draw calls
+
+void GameRun(benchmark::State& state) {
+  using Status = game::PlayerController::PlayerStatus;
+  constexpr double kMaxSeconds = 120;
+  constexpr int kDrawCallBudget = 150, kTriangleBudget = 200000;
+  Game g;
+  if (!BootGl(g)) {
+    state.SkipWithError(("no offscreen GL: " + g.error).c_str());
+    return;
+  }
+  g.bot = g.Scene().CreateNode("Autoplay")->AddComponent<game::AutoplayBot>();
+  g.bot->skill = game::BotSkill::Good;
+  g.bot->seed = 1;
+  std::vector<double> ms;
+  int peakCalls = 0, peakTriangles = 0, overCalls = 0, overTriangles = 0;
+  for (auto _ : state) {
+    bool started = false;
+    for (int frame = 0; frame < static_cast<int>(kMaxSeconds / kFrameSeconds); ++frame) {
+      const auto start = Clock::now();
+      g.Frame();
+      const double frameMs = MsSince(start);
+      const game::GameManager* manager = game::GameManager::Current();
+      const game::PlayerController* player = manager ? manager->PlayerController() : nullptr;
+      const Status status = player ? player->Status() : Status::Idle;
+      const bool running = status == Status::Run || status == Status::HitStop;
+      if (!started && !running) continue;  // the menu
+      if (started && !running) break;      // a finale or the end of the track
+      started = true;
+      ms.push_back(frameMs);
+      const platform::FrameStats stats = g.gl->LastFrameStats();
+      overCalls += stats.drawCalls >= kDrawCallBudget;
+      overTriangles += stats.triangles >= kTriangleBudget;
+      peakTriangles = std::max(peakTriangles, stats.triangles);
+      if (stats.drawCalls > peakCalls) {
+        peakCalls = stats.drawCalls;
+        if (!gPeakShot.empty()) {  // the same frame again, read back before it is presented
+          g.gl->Draw(g.Scene());
+          g.gl->SaveScreenshot(gPeakShot);
+          g.gl->Present(0);
+        }
+      }
+    }
+    if (!started) {
+      state.SkipWithError("the bot never started the run");
+      return;
+    }
+  }
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  state.counters["frames"] = static_cast<double>(ms.size());
+  state.counters["median_ms"] = Median(ms);
+  state.counters["p95_ms"] = sorted.empty() ? 0 : sorted[sorted.size() * 95 / 100];
+  state.counters["peak_draw_calls"] = peakCalls;
+  state.counters["peak_triangles"] = peakTriangles;
+  state.counters["frames_over_calls"] = overCalls;
+  state.counters["frames_over_triangles"] = overTriangles;
+}
+BENCHMARK(GameRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 // --shot FILE [--shot-seconds S] [--shot-stage N]: the measured frame as a
 // PNG; with a stage, the heroine is switched to that look (0 Dirty .. 3
 // FinalView) just after the start, to look at each of them in the run.
@@ -312,6 +383,8 @@ int main(int argc, char** argv) {
       gLodPixels = static_cast<float>(std::atof(argv[++i]));
     } else if (hasValue && std::strcmp(argv[i], "--shot") == 0) {
       shot = argv[++i];
+    } else if (hasValue && std::strcmp(argv[i], "--peak-shot") == 0) {
+      gPeakShot = argv[++i];
     } else if (hasValue && std::strcmp(argv[i], "--shot-seconds") == 0) {
       shotSeconds = std::atof(argv[++i]);
     } else if (hasValue && std::strcmp(argv[i], "--shot-stage") == 0) {

@@ -250,8 +250,9 @@ std::string PlayLevelOneWithTheMouse(XClient& x, const std::string& skill) {
   EXPECT_FALSE(moves.empty());
   if (moves.empty()) return {};
 
+  // Pictures along the way, to see what the hand did when it goes wrong.
   test::Child runner({test::RunnerPath(), "--window", "--mute", "--size", "360x640", "--levels", "1", "--reset-progress",
-                      "--data-dir", dir},
+                      "--data-dir", dir, "--screenshot", "8:" + dir + "/at8.png", "--screenshot", "30:" + dir + "/at30.png"},
                      {.set = {{"ASAN_OPTIONS", test::GL_CHILD_ASAN_OPTIONS}}, .unset = {"SDL_VIDEODRIVER"}});
   EXPECT_TRUE(runner.Started());
   XClient::Window window = 0;
@@ -261,20 +262,33 @@ std::string PlayLevelOneWithTheMouse(XClient& x, const std::string& skill) {
   }
   EXPECT_NE(window, 0u) << runner.Errors();
   if (window == 0) return {};
-  std::this_thread::sleep_for(3s);  // the main menu is up and its panel has faded in
+  std::this_thread::sleep_for(6s);  // the main menu is up and its panel has faded in, on a slow machine too
 
-  // The hand keeps the bot's timing from its first touch (START) on.
-  const auto start = std::chrono::steady_clock::now();
+  // The hand keeps the bot's timing from its first touch (START) on. A tap
+  // is held a little longer than the bot's one frame, so that a slow
+  // window still sees the press and the release in frames of their own;
+  // what follows moves later by as much.
+  auto at = std::chrono::steady_clock::now();
   const int firstFrame = moves.front().frame;
+  auto lastDown = at;
   for (const HandMove& m : moves) {
-    std::this_thread::sleep_until(start + std::chrono::microseconds((m.frame - firstFrame) * 1000000LL / 60));
-    x.Move(window, static_cast<int>(std::lround(m.x)), static_cast<int>(std::lround(m.y)));
-    if (m.kind == 'D') x.Button(true);
+    auto due = at + std::chrono::microseconds((m.frame - firstFrame) * 1000000LL / 60);
+    if (m.kind == 'U' && due < lastDown + 150ms) {
+      at += lastDown + 150ms - due;
+      due = lastDown + 150ms;
+    }
+    std::this_thread::sleep_until(due);
+    // The game's pixels count up from the bottom; X counts down from the top.
+    x.Move(window, static_cast<int>(std::lround(m.x)), static_cast<int>(std::lround(640 - m.y)));
+    if (m.kind == 'D') {
+      x.Button(true);
+      lastDown = std::chrono::steady_clock::now();
+    }
     if (m.kind == 'U') x.Button(false);
   }
   auto line = runner.WaitForLine([](const std::string& l) { return l.rfind("level 1 ", 0) == 0; }, 120s);
   runner.Wait(30s);
-  EXPECT_TRUE(line) << runner.Output() << runner.Errors();
+  EXPECT_TRUE(line) << "pictures in " << dir << "\n" << runner.Output() << runner.Errors();
   return line.value_or("");
 }
 

@@ -1,7 +1,7 @@
 // Sound cues by kind: which pack serves a kind, the uniform choice of a
 // variant (silent ones included), the pitch jitter around the player
-// template, where the cue node goes and how long it lives, and the data
-// holders' set-up through the initializer.
+// template, where the cue node goes, how long it plays and its reuse, and
+// the data holders' set-up through the initializer.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -105,7 +105,7 @@ TEST_F(SoundHolderTest, PitchVariesWithinATenthOfTheTemplatePitch) {
   EXPECT_GT(high, 1.55f);
 }
 
-TEST_F(SoundHolderTest, ACueSoundsAtTheMainCameraAndGoesWhenItHasPlayed) {
+TEST_F(SoundHolderTest, ACueSoundsAtTheMainCameraForItsLengthThenItsNodeCarriesTheNextCue) {
   platform::SceneNode* camNode = game.Scene().CreateNode("Main Camera");
   camNode->SetPosition({5, 2, -3});
   camNode->AddComponent<platform::Camera>();
@@ -115,14 +115,46 @@ TEST_F(SoundHolderTest, ACueSoundsAtTheMainCameraAndGoesWhenItHasPlayed) {
   ASSERT_NE(cue, nullptr);
   EXPECT_EQ(cue->Parent(), camNode);
   EXPECT_EQ(cue->LocalPosition(), (platform::Vec3{0, 0, 0}));
-  const float pitch = cue->GetComponent<platform::AudioSource>()->Pitch();
-  platform::Ref<platform::SceneNode> ref(cue);
-  // The node outlives the sound by no more than a frame: it goes once the
-  // clip has played at its pitch (length / pitch seconds).
+  platform::AudioSource* source = cue->GetComponent<platform::AudioSource>();
+  const float pitch = source->Pitch();
+  // It plays for the clip's length at its pitch (length / pitch seconds).
   game.RunSeconds(0.5 / pitch - 2 * game_test::kFrameSeconds);
-  EXPECT_TRUE(ref);
+  EXPECT_TRUE(source->IsPlaying());
+  // A cue meanwhile needs a node of its own.
+  platform::SceneNode* overlapping = holder->SpawnSoundSource(Clip("other", 1.0f), 0.5f);
+  EXPECT_NE(overlapping, cue);
   game.RunSeconds(3 * game_test::kFrameSeconds);
-  EXPECT_FALSE(ref);
+  EXPECT_FALSE(source->IsPlaying());
+  EXPECT_FALSE(cue->ActiveSelf()) << "a finished cue sleeps: it is no sounding source";
+
+  // Over: the next cue plays on the same node, from the start, with a pitch
+  // of its own around the template's.
+  const size_t nodes = game.Scene().NodeCount();
+  auto next = Clip("next", 0.3f);
+  EXPECT_EQ(holder->SpawnSoundSource(next, 0.25f), cue);
+  EXPECT_EQ(game.Scene().NodeCount(), nodes);
+  EXPECT_EQ(holder->CueNodeCount(), 2u);
+  EXPECT_EQ(source->Clip(), next);
+  EXPECT_TRUE(cue->ActiveSelf());
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_FLOAT_EQ(source->Volume(), 0.25f);
+  EXPECT_NEAR(source->Pitch(), 1.0f, SoundHolder::PITCH_JITTER + 1e-5f);
+  EXPECT_EQ(cue->Parent(), camNode);
+}
+
+TEST_F(SoundHolderTest, ACueNodeThatWasDestroyedIsReplaced) {
+  platform::SceneNode* camNode = game.Scene().CreateNode("Main Camera");
+  camNode->AddComponent<platform::Camera>();
+  camNode->SetTag(platform::Camera::MAIN_TAG);
+  platform::Ref<platform::SceneNode> first(holder->SpawnSoundSource(Clip("a", 0.1f), 1));
+  game.RunSeconds(0.3);
+  game.Scene().Destroy(camNode);  // takes the cue node along
+  game.RunSeconds(2 * game_test::kFrameSeconds);
+  EXPECT_FALSE(first);
+  platform::SceneNode* second = holder->SpawnSoundSource(Clip("b", 0.1f), 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->GetComponent<platform::AudioSource>()->IsPlaying());
+  EXPECT_EQ(holder->CueNodeCount(), 1u);
 }
 
 TEST_F(SoundHolderTest, TheHolderWhoseInitRanLastIsDefault) {

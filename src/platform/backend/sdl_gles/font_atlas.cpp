@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/backend/sdl_gles/builtin_glyphs.h"
+#include "platform/backend/sdl_gles/glyph_sdf.h"
 #include "platform/log/log.h"
 
 namespace platform {
@@ -69,18 +70,16 @@ std::string CheckFontFile(const std::vector<unsigned char>& data) {
 }
 
 // Makes the distance fields of `glyphIndices` on all cores: baking is the
-// slow part of start-up (about a millisecond per glyph on one core).
+// slow part of start-up.
 void BakeSdfs(const stbtt_fontinfo& info, float scale, const std::vector<int>& glyphIndices,
-              std::vector<unsigned char*>& out, std::vector<int>& w, std::vector<int>& h, std::vector<int>& xoff,
-              std::vector<int>& yoff) {
+              std::vector<GlyphField>& out) {
   const size_t n = glyphIndices.size();
-  out.assign(n, nullptr);
-  w.assign(n, 0), h.assign(n, 0), xoff.assign(n, 0), yoff.assign(n, 0);
+  out.assign(n, GlyphField{});
   std::atomic<size_t> next{0};
   auto worker = [&] {
     for (size_t i = next++; i < n; i = next++)
-      out[i] = stbtt_GetGlyphSDF(&info, scale, glyphIndices[i], FontAtlas::SDF_PADDING_PX, FontAtlas::SDF_ON_EDGE,
-                                 FontAtlas::SDF_VALUE_PER_PX, &w[i], &h[i], &xoff[i], &yoff[i]);
+      BakeGlyphSdf(info, glyphIndices[i], scale, FontAtlas::SDF_PADDING_PX, FontAtlas::SDF_ON_EDGE,
+                   FontAtlas::SDF_VALUE_PER_PX, out[i]);
   };
   unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::vector<std::thread> pool;
@@ -177,21 +176,18 @@ bool FontAtlas::BakeFile(const FontSource& source, Face& face, std::vector<Bitma
     glyphIndices.push_back(index);
   }
 
-  std::vector<unsigned char*> sdf;
-  std::vector<int> w, h, xoff, yoff;
-  BakeSdfs(info, scale, glyphIndices, sdf, w, h, xoff, yoff);
+  std::vector<GlyphField> sdf;
+  BakeSdfs(info, scale, glyphIndices, sdf);
   const int faceIndex = static_cast<int>(&face - faces_.data());
   for (size_t slot = 0; slot < face.glyphs.size(); ++slot) {
-    if (sdf[slot] == nullptr) continue;  // no outline (space)
+    GlyphField& field = sdf[slot];
+    if (field.width == 0) continue;  // no outline (space)
     Glyph& g = face.glyphs[slot];
-    g.left = static_cast<float>(xoff[slot]);
-    g.right = static_cast<float>(xoff[slot] + w[slot]);
-    g.top = static_cast<float>(-yoff[slot]);
-    g.bottom = static_cast<float>(-yoff[slot] - h[slot]);
-    Bitmap b{faceIndex, static_cast<int>(slot), w[slot], h[slot], {}};
-    b.pixels.assign(sdf[slot], sdf[slot] + static_cast<size_t>(w[slot]) * h[slot]);
-    bitmaps.push_back(std::move(b));
-    stbtt_FreeSDF(sdf[slot], nullptr);
+    g.left = static_cast<float>(field.left);
+    g.right = static_cast<float>(field.left + field.width);
+    g.top = static_cast<float>(-field.top);
+    g.bottom = static_cast<float>(-field.top - field.height);
+    bitmaps.push_back({faceIndex, static_cast<int>(slot), field.width, field.height, std::move(field.pixels)});
   }
 
   // Kerning between every baked pair (a few milliseconds; the GPOS lookups

@@ -163,21 +163,33 @@ bool GlTexture::Upload(std::string_view name, int width, int height, std::span<c
     return false;
   }
 
-  if (channels == 4) {
-    if (options.premultiply) {
-      std::vector<uint8_t> copy(pixels.begin(), pixels.begin() + static_cast<ptrdiff_t>(width) * height * 4);
-      PremultiplyRgba8(copy);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, copy.data());
-    } else {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    }
-  } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+  const GLint format = channels == 4 ? GL_RGBA8 : GL_R8;
+  const GLenum layout = channels == 4 ? GL_RGBA : GL_RED;
+  std::vector<uint8_t> premultiplied;
+  std::span<const uint8_t> level = pixels.first(static_cast<size_t>(width) * height * channels);
+  if (channels == 4 && options.premultiply) {
+    premultiplied.assign(level.begin(), level.end());
+    PremultiplyRgba8(premultiplied);
+    level = premultiplied;
   }
+  glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, layout, GL_UNSIGNED_BYTE, level.data());
   width_ = width;
   height_ = height;
   ApplySampling(options);
-  if (options.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  if (options.mipmaps) {
+    // The chain is made here rather than by glGenerateMipmap, which a
+    // software GL runs as a shader it first has to compile (a tenth of a
+    // second of start-up for the text atlas).
+    std::vector<uint8_t> from(level.begin(), level.end()), to;
+    int w = width, h = height;
+    for (GLint l = 1; w > 1 || h > 1; ++l) {
+      HalveImage(from, w, h, channels, to);
+      w = std::max(1, w / 2);
+      h = std::max(1, h / 2);
+      glTexImage2D(GL_TEXTURE_2D, l, format, w, h, 0, layout, GL_UNSIGNED_BYTE, to.data());
+      std::swap(from, to);
+    }
+  }
   return true;
 }
 
@@ -188,6 +200,23 @@ void PremultiplyRgba8(std::span<uint8_t> pixels) {
     unsigned a = pixels[i + 3];
     for (size_t c = 0; c < 3; ++c) pixels[i + c] = static_cast<uint8_t>((pixels[i + c] * a + 127) / 255);
   }
+}
+
+void HalveImage(std::span<const uint8_t> pixels, int width, int height, int channels, std::vector<uint8_t>& out) {
+  const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+  out.resize(static_cast<size_t>(w) * h * channels);
+  auto at = [&](int x, int y, int c) {
+    return unsigned{pixels[(static_cast<size_t>(std::min(y, height - 1)) * width + std::min(x, width - 1)) * channels + c]};
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < channels; ++c) {
+        // A side of one texel is not halved: the same texel twice.
+        const int x0 = width > 1 ? 2 * x : 0, y0 = height > 1 ? 2 * y : 0;
+        const int x1 = width > 1 ? x0 + 1 : 0, y1 = height > 1 ? y0 + 1 : 0;
+        const unsigned sum = at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c);
+        out[(static_cast<size_t>(y) * w + x) * channels + c] = static_cast<uint8_t>((sum + 2) / 4);
+      }
 }
 
 void FlipRows(std::span<uint8_t> pixels, int rowBytes, int height) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace platform::gl {
 
@@ -119,6 +120,10 @@ class GlTexture {
 // ---- pure helpers (tests call these without a context) ----
 // Multiplies r, g, b of each RGBA8 pixel by its alpha, rounding to nearest.
 void PremultiplyRgba8(std::span<uint8_t> pixels);
+// The next mip level of a `width` x `height` image of `channels` bytes per
+// texel: each texel the rounded mean of the 2 x 2 it covers (sides halve
+// rounding down, never below 1).
+void HalveImage(std::span<const uint8_t> pixels, int width, int height, int channels, std::vector<uint8_t>& out);
 // Reverses the order of `height` rows of `rowBytes` each (top-down <-> GL's bottom-up).
 void FlipRows(std::span<uint8_t> pixels, int rowBytes, int height);
 

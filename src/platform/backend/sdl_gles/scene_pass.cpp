@@ -211,6 +211,8 @@ ScenePass::ScenePass(SdlGlesBackend& backend) : backend_(backend), worldUi_(back
   softDot_ = MakeSoftDot(64);
   softDot_->name = "particle dot";
   if (settings_.shadows) shadowMap_.Create(settings_.shadowMapSizePx);
+  glBindVertexArray(0);
+  streamElements_.Stream(nullptr, 0);  // exists from here: the tiled meshes' vertex arrays point at it
   PLATFORM_GL_CHECK("ScenePass::ScenePass");
 }
 
@@ -222,6 +224,8 @@ void ScenePass::Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats)
   passStats_ = {};
   if (!ready_) return;
   if (settings_.shadows && shadowMap_.SizePx() != settings_.shadowMapSizePx) shadowMap_.Create(settings_.shadowMapSizePx);
+  meshes_.SetLodBudget(settings_.lodTrianglesPerFrame);
+  meshes_.BuildQueuedLods();
   RenderWorld& world = scene.System<RenderWorld>();
   cameras_.clear();
   world.CollectCameras(cameras_);
@@ -278,6 +282,7 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
   state_ = {};
 
   // What to draw, sorted and batched; every instance goes up in one upload.
+  streamIndices_.clear();
   CollectRenderers(world, camera, cameraPosition);
   BuildItems(cameraPosition);
   CollectParticles(scene, camera, cameraPosition);
@@ -325,6 +330,10 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
     return a.firstInstance < b.firstInstance;
   });
   if (!instances_.empty()) instanceBuffer_.Stream(instances_.data(), instances_.size() * sizeof(Instance));
+  if (!streamIndices_.empty()) {
+    glBindVertexArray(0);  // the element buffer binding belongs to the bound vertex array
+    streamElements_.Stream(streamIndices_.data(), streamIndices_.size());
+  }
 
   EndStep(kStepCollect);
   if (frame_.shadowsOn && !casterBatches_.empty()) DrawShadowMap(stats);
@@ -377,23 +386,24 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
 
 void ScenePass::CollectRenderers(RenderWorld& world, const Camera& camera, Vec3 cameraPosition) {
   renderers_.clear();
-  const Frustum view = Frustum::FromViewProjection(frame_.viewProjection);
+  frame_.view = Frustum::FromViewProjection(frame_.viewProjection);
+  const Frustum& view = frame_.view;
   // Wholly past the fog's end, a thing is drawn in the fog's colour, which
   // is the sky's own when the fog's horizon is the sky's and the sky fills
   // the gaps: such things cannot be seen and are not drawn (a level's far
   // props and scenery cost as much to draw as near ones).
   const Environment& env = *frame_.env;
-  const bool fogHides = env.fogEnabled && camera.clear == Camera::ClearMode::Sky && env.fogEndM > env.fogStartM &&
-                        env.fogColour.r == env.skyHorizon.r && env.fogColour.g == env.skyHorizon.g &&
-                        env.fogColour.b == env.skyHorizon.b;
-  const float fogEnd2 = env.fogEndM * env.fogEndM;
+  frame_.fogHides = env.fogEnabled && camera.clear == Camera::ClearMode::Sky && env.fogEndM > env.fogStartM &&
+                    env.fogColour.r == env.skyHorizon.r && env.fogColour.g == env.skyHorizon.g &&
+                    env.fogColour.b == env.skyHorizon.b;
+  frame_.fogEnd2 = env.fogEndM * env.fogEndM;
   for (const MeshRenderer* r : world.Renderers()) {
     if (!r->IsDrawable() || !camera.DrawsLayer(r->Layer())) continue;
     const Mat4 model = r->Node().LocalToWorld();
     const Bounds bounds = TransformBounds(r->GetMesh()->LocalBounds(), model);
     bool visible = view.Intersects(bounds);
     const Vec3 toNearest = glm::clamp(cameraPosition, bounds.min, bounds.max) - cameraPosition;
-    if (visible && fogHides) visible = glm::dot(toNearest, toNearest) <= fogEnd2;
+    if (visible && frame_.fogHides) visible = glm::dot(toNearest, toNearest) <= frame_.fogEnd2;
     const bool caster = frame_.shadowsOn && r->castShadows && shadowMap_.LightFrustum().Intersects(bounds) &&
                         glm::length(bounds.Center() - cameraPosition) < settings_.shadowDistanceM * 2.0f;
     if (visible)
@@ -403,11 +413,15 @@ void ScenePass::CollectRenderers(RenderWorld& world, const Camera& camera, Vec3 
     if (!visible && !caster) continue;
     renderers_.push_back({r, model, bounds.Center(), Determinant3(model) < 0.0f,
                           BlockIsPerInstance(r->PropertyBlock()), visible});
-    renderers_.back().caster = caster;
+    RendererFrame& f = renderers_.back();
+    f.caster = caster;
     // The level's cell is in the mesh's units; the model's largest scale
     // makes it metres.
     const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    renderers_.back().lodCell = scale > 0 ? settings_.lodPixels * glm::length(toNearest) * frame_.metresPerPxAt1M / scale : 0.0f;
+    f.lodCellPerM = scale > 0 ? settings_.lodPixels * frame_.metresPerPxAt1M / scale : 0.0f;
+    f.lodCell = f.lodCellPerM * glm::length(toNearest);
+    // The shadow map cannot show an error smaller than its texel.
+    f.casterCell = scale > 0 ? settings_.lodPixels * shadowMap_.TexelWorldSize() / scale : 0.0f;
   }
 }
 
@@ -426,11 +440,10 @@ void ScenePass::BuildItems(Vec3 cameraPosition) {
     const MaterialPropertyBlock* block = r.PropertyBlock().Empty() ? nullptr : &r.PropertyBlock();
     const float distance = glm::length(f.centre - cameraPosition);
     const size_t slots = std::min(submeshes.size(), materials.size());
-    const GpuMeshLod* lod = nullptr;
-    for (const GpuMeshLod& l : gpu->lods) {
-      if (l.cellM > f.lodCell) break;
-      lod = &l;
-    }
+    const GpuMeshLod* lod = CoarsestWithin(gpu->lods, f.lodCell);
+    const GpuMeshLod* casterLod = CoarsestWithin(gpu->lods, std::max(f.lodCell, f.casterCell));
+    const bool tiled = !gpu->tiles.empty();
+    if (tiled) PickTiles(f, *gpu, cameraPosition);
     for (size_t i = 0; i < slots; ++i) {
       const Material* m = materials[i].get();
       uint32_t indexStart = submeshes[i].indexStart, indexCount = submeshes[i].indexCount;
@@ -451,11 +464,116 @@ void ScenePass::BuildItems(Vec3 cameraPosition) {
       it.instance.tint = BaseColour(*m, block);
       it.instance.params = Vec4(FloatOr(*m, block, ids.fatness, 0.0f), FloatOr(*m, block, ids.transparency, 0.0f),
                                 FloatOr(*m, block, ids.emission, 0.0f), r.receiveShadows ? 1.0f : 0.0f);
+      if (tiled) {
+        BuildTiledItems(f, *gpu, it, i);
+        continue;
+      }
       const bool transparent = m->IsTransparent();
-      if (f.visible) (transparent ? transparent_ : opaque_).push_back(it);
-      if (f.caster && !transparent && (it.program == kLit || it.program == kUnlit)) casters_.push_back(it);
+      if (f.visible) {
+        std::vector<Item>& list = transparent ? transparent_ : opaque_;
+        if (list.empty() || !ExtendLast(list.back(), it, false)) list.push_back(it);
+      }
+      if (f.caster && !transparent && (it.program == kLit || it.program == kUnlit)) {
+        Item c = it;
+        c.indexStart = submeshes[i].indexStart;
+        c.indexCount = submeshes[i].indexCount;
+        if (casterLod && i < casterLod->submeshes.size()) std::tie(c.indexStart, c.indexCount) = casterLod->submeshes[i];
+        if (c.indexCount > 0 && (casters_.empty() || !ExtendLast(casters_.back(), c, true))) casters_.push_back(c);
+      }
     }
   }
+}
+
+const GpuMeshLod* ScenePass::CoarsestWithin(const std::vector<GpuMeshLod>& levels, float cell) {
+  const GpuMeshLod* lod = nullptr;
+  for (const GpuMeshLod& l : levels) {
+    if (l.cellM > cell) break;
+    lod = &l;
+  }
+  return lod;
+}
+
+bool ScenePass::ExtendLast(Item& last, const Item& next, bool shadowKey) {
+  // Submeshes of one renderer that follow each other in the index buffer
+  // draw as one range when nothing else differs: in the shadow map when
+  // they are culled alike, in colour when they share the material (the
+  // glowing models of a change of look have one material on every part).
+  if (last.frame != next.frame || last.mesh != next.mesh || last.streamed || next.streamed || last.emitter ||
+      last.indexStart + last.indexCount != next.indexStart)
+    return false;
+  if (shadowKey) {
+    if ((last.material->cull == CullMode::Off) != (next.material->cull == CullMode::Off)) return false;
+  } else if (last.material != next.material) {
+    return false;
+  }
+  last.indexCount += next.indexCount;
+  return true;
+}
+
+void ScenePass::PickTiles(const RendererFrame& f, const GpuMesh& gpu, Vec3 cameraPosition) {
+  tilePicks_.clear();
+  for (const GpuMeshTile& t : gpu.tiles) {
+    const Bounds b = TransformBounds(t.bounds, f.model);
+    const Vec3 toNearest = glm::clamp(cameraPosition, b.min, b.max) - cameraPosition;
+    TilePick pick{0, 0, f.visible && frame_.view.Intersects(b), f.caster && shadowMap_.LightFrustum().Intersects(b),
+                  glm::length(toNearest)};
+    if (pick.visible && frame_.fogHides) pick.visible = glm::dot(toNearest, toNearest) <= frame_.fogEnd2;
+    const float cell = f.lodCellPerM * pick.distance, casterCell = std::max(cell, f.casterCell);
+    while (pick.level + 1u < t.levels.size() && t.levels[pick.level + 1u].cellM <= cell) ++pick.level;
+    pick.casterLevel = pick.level;
+    while (pick.casterLevel + 1u < t.levels.size() && t.levels[pick.casterLevel + 1u].cellM <= casterCell)
+      ++pick.casterLevel;
+    tilePicks_.push_back(pick);
+  }
+}
+
+std::pair<uint32_t, uint32_t> ScenePass::StreamTiles(const GpuMesh& gpu, size_t slot, bool casters) {
+  const size_t bytes = gpu.indexBytes;
+  streamIndices_.resize((streamIndices_.size() + 3) / 4 * 4);  // whole indices of either size from here
+  const size_t start = streamIndices_.size();
+  for (size_t k = 0; k < tilePicks_.size(); ++k) {
+    const TilePick& pick = tilePicks_[k];
+    if (!(casters ? pick.caster : pick.visible)) continue;
+    const std::vector<std::pair<uint32_t, uint32_t>>& ranges =
+        gpu.tiles[k].levels[casters ? pick.casterLevel : pick.level].submeshes;
+    if (slot >= ranges.size() || ranges[slot].second == 0) continue;
+    const uint8_t* from = gpu.cpuIndices.data() + ranges[slot].first * bytes;
+    streamIndices_.insert(streamIndices_.end(), from, from + ranges[slot].second * bytes);
+  }
+  return {static_cast<uint32_t>(start / bytes), static_cast<uint32_t>((streamIndices_.size() - start) / bytes)};
+}
+
+void ScenePass::BuildTiledItems(const RendererFrame& f, GpuMesh& gpu, const Item& prototype, size_t slot) {
+  const bool transparent = prototype.material->IsTransparent();
+  const bool casts = f.caster && !transparent && (prototype.program == kLit || prototype.program == kUnlit);
+  bool anyVisible = false, sameSets = true;
+  float nearest = 1e30f;
+  for (const TilePick& pick : tilePicks_) {
+    anyVisible = anyVisible || pick.visible;
+    sameSets = sameSets && pick.visible == pick.caster && pick.level == pick.casterLevel;
+    if (pick.visible) nearest = std::min(nearest, pick.distance);
+  }
+  Item it = prototype;
+  it.streamed = true;
+  std::pair<uint32_t, uint32_t> drawn{0, 0};
+  if (f.visible && anyVisible) {
+    drawn = StreamTiles(gpu, slot, false);
+    if (drawn.second > 0) {
+      it.indexStart = drawn.first;
+      it.indexCount = drawn.second;
+      // Opaque batches go nearest first: a mesh reaching from under the
+      // camera to the horizon counts as near.
+      if (!transparent) it.distance = nearest;
+      (transparent ? transparent_ : opaque_).push_back(it);
+    }
+  }
+  if (!casts) return;
+  const std::pair<uint32_t, uint32_t> cast = (sameSets && f.visible && anyVisible) ? drawn : StreamTiles(gpu, slot, true);
+  if (cast.second == 0) return;
+  it.order = static_cast<uint32_t>(opaque_.size() + transparent_.size() + casters_.size());
+  it.indexStart = cast.first;
+  it.indexCount = cast.second;
+  casters_.push_back(it);
 }
 
 void ScenePass::CollectParticles(Scene& scene, const Camera& camera, Vec3 cameraPosition) {
@@ -483,7 +601,7 @@ void ScenePass::CollectParticles(Scene& scene, const Camera& camera, Vec3 camera
 }
 
 bool ScenePass::SameGeometry(const Item& a, const Item& b) {
-  return a.mesh == b.mesh && a.indexStart == b.indexStart && a.indexCount == b.indexCount &&
+  return a.mesh == b.mesh && a.streamed == b.streamed && a.indexStart == b.indexStart && a.indexCount == b.indexCount &&
          a.frame->mirrored == b.frame->mirrored && (a.material->cull == CullMode::Off) == (b.material->cull == CullMode::Off);
 }
 
@@ -565,7 +683,7 @@ void ScenePass::DrawShadowMap(FrameStats& stats) {
       glFrontFace(it.frame->mirrored ? GL_CW : GL_CCW);
       state_.mirrored = it.frame->mirrored;
     }
-    it.mesh->vao.Bind();
+    BindGeometry(it);
     PointInstances(b.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.indexCount), it.mesh->indexType,
                             reinterpret_cast<const void*>(static_cast<size_t>(it.indexStart) * it.mesh->indexBytes),
@@ -599,7 +717,7 @@ void ScenePass::DrawBatch(const Batch& batch, FrameStats& stats) {
   const int mode = ModeFor(m.blend);
   p.SetFloat("uBlendMode", static_cast<float>(mode));
   ApplyState(mode, static_cast<int>(m.cull), m.depthWrite, it.frame->mirrored);
-  it.mesh->vao.Bind();
+  BindGeometry(it);
   if (!it.mesh->hasColours) glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
   PointInstances(batch.firstInstance);
   glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.indexCount), it.mesh->indexType,
@@ -760,6 +878,13 @@ void ScenePass::ApplyState(int blendMode, int cull, bool depthWrite, bool mirror
     glFrontFace(mirrored ? GL_CW : GL_CCW);
     state_.mirrored = mirrored;
   }
+}
+
+void ScenePass::BindGeometry(const Item& item) {
+  if (item.streamed)
+    GlMeshCache::BindStreamVao(*item.mesh, streamElements_);
+  else
+    item.mesh->vao.Bind();
 }
 
 void ScenePass::PointInstances(uint32_t firstInstance) {

@@ -17,8 +17,12 @@
 // to the sky): they would draw in the sky's colour.
 //
 // Detail: a renderer whose mesh has coarser levels (GlMeshCache, MeshLod)
-// draws, and casts, the coarsest one whose largest error is at most
-// Settings::lodPixels where its bounds come nearest the camera.
+// draws the coarsest one whose largest error is at most Settings::lodPixels
+// where its bounds come nearest the camera, and casts the coarsest one whose
+// error is also within that many texels of the shadow map. A tiled mesh
+// (a level's scenery or ground) chooses so per tile, and draws only the
+// tiles in view (casts those in the sun's view): the picked ranges are
+// copied into one streamed index list, one draw per submesh as before.
 //
 // Shadows: the map holds the sides of casters turned away from the sun; the
 // lookup moves out along the surface normal (more where the sun grazes)
@@ -61,6 +65,7 @@
 #include "platform/backend/sdl_gles/shadow_map.h"
 #include "platform/backend/sdl_gles/world_ui_draw.h"
 #include "platform/math/math.h"
+#include "platform/render/frustum.h"
 
 namespace platform {
 
@@ -87,6 +92,10 @@ class ScenePass : public GlPass {
     // Coarser levels of a mesh (GlMeshCache) are drawn where their largest
     // error is at most this many pixels; 0 draws every mesh in full.
     float lodPixels = 0.75f;
+    // A new mesh draws in full until its levels are built: at the start of
+    // each frame, about this many triangles' worth of meshes (some ten
+    // milliseconds of work); 0 builds them on the first upload.
+    size_t lodTrianglesPerFrame = 40000;
   };
 
   // Steps of a camera's drawing, for PassStats::stepMs.
@@ -141,6 +150,15 @@ class ScenePass : public GlPass {
     bool visible;
     bool caster = false;
     float lodCell = 0;  // coarsest level cell allowed, in the mesh's units
+    float lodCellPerM = 0;  // ... per metre from the camera (tiles choose by their own distance)
+    float casterCell = 0;   // coarsest allowed in the shadow map (its texel), in the mesh's units
+  };
+
+  // What a tile of a tiled mesh draws this frame.
+  struct TilePick {
+    uint8_t level, casterLevel;
+    bool visible, caster;
+    float distance;  // from the camera to its nearest point, metres
   };
 
   // One submesh of one renderer, or a particle emitter (transparent list).
@@ -156,6 +174,7 @@ class ScenePass : public GlPass {
     const ParticleEmitter* emitter = nullptr;
     uint32_t particleRange = 0;
     uint32_t order = 0;  // collection order: the last tie-break of every sort
+    bool streamed = false;  // indices in the pass's streamed list (a tiled mesh), not the mesh's own
     Instance instance{};
   };
 
@@ -169,6 +188,11 @@ class ScenePass : public GlPass {
   void DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int widthPx, int heightPx, FrameStats& stats);
   void CollectRenderers(RenderWorld& world, const Camera& camera, Vec3 cameraPosition);
   void BuildItems(Vec3 cameraPosition);
+  // A tiled mesh's items: its tiles picked and their ranges streamed.
+  void BuildTiledItems(const RendererFrame& f, GpuMesh& gpu, const Item& prototype, size_t slot);
+  void PickTiles(const RendererFrame& f, const GpuMesh& gpu, Vec3 cameraPosition);
+  // Appends the picked tiles' ranges of `slot` to the streamed list; returns (start, count) in it.
+  std::pair<uint32_t, uint32_t> StreamTiles(const GpuMesh& gpu, size_t slot, bool casters);
   void CollectParticles(Scene& scene, const Camera& camera, Vec3 cameraPosition);
   // Consecutive items that can share a draw become one batch; shadow batches
   // only need the same geometry.
@@ -188,8 +212,14 @@ class ScenePass : public GlPass {
   void SetMaterialUniforms(gl::GlProgram& p, Program kind, const Material& m, const MaterialPropertyBlock* block);
   void BindTexture(int unit, const std::shared_ptr<const Texture>& texture);
   void ApplyState(int blendMode, int cull, bool depthWrite, bool mirrored);
+  void BindGeometry(const Item& item);  // the mesh's vertex array, or its streamed one
   void PointInstances(uint32_t firstInstance);
   static bool SameBatch(const Item& a, const Item& b);
+  // The coarsest of `levels` (finest first) whose cell is at most `cell`; null: the full mesh.
+  static const GpuMeshLod* CoarsestWithin(const std::vector<GpuMeshLod>& levels, float cell);
+  // Grows `last` by `next` when they are neighbouring ranges of one
+  // renderer's mesh that may be drawn as one (shadow: same culling).
+  static bool ExtendLast(Item& last, const Item& next, bool shadowKey);
   static bool SameGeometry(const Item& a, const Item& b);
 
   SdlGlesBackend& backend_;
@@ -220,6 +250,9 @@ class ScenePass : public GlPass {
     Vec3 sunColour{0.0f};
     bool shadowsOn = false;
     float metresPerPxAt1M = 0;  // frame height of the view at 1 m, per pixel
+    Frustum view;
+    bool fogHides = false;  // things wholly past the fog's end are not drawn
+    float fogEnd2 = 0;      // square of the fog's end, metres
     float time = 0;
     const Environment* env = nullptr;
   } frame_;
@@ -233,6 +266,9 @@ class ScenePass : public GlPass {
   std::vector<Item> opaque_, transparent_, casters_;
   std::vector<Batch> opaqueBatches_, transparentBatches_, casterBatches_;
   std::vector<Instance> instances_;
+  std::vector<TilePick> tilePicks_;     // of the tiled mesh being collected
+  std::vector<uint8_t> streamIndices_;  // picked ranges of tiled meshes, uploaded with the instances
+  gl::GlBuffer streamElements_{GL_ELEMENT_ARRAY_BUFFER};
   std::vector<const ParticleEmitter*> emitters_;
   std::vector<ParticleDraw::Range> particleRanges_;
 };

@@ -351,6 +351,7 @@ void SdlGlesBackend::RemovePass(GlPass* pass) {
 
 void SdlGlesBackend::Draw(Scene& scene) {
   FrameStats stats;
+  uiPass_->BeginFrame();
   ResetPassState();
   glClearColor(clearColour_.r, clearColour_.g, clearColour_.b, 1.0f);
   glClearDepthf(1.0f);

@@ -16,12 +16,20 @@ void UiPass::RemoveOverlay(int id) {
   std::erase_if(overlays_, [id](const Entry& e) { return e.id == id; });
 }
 
+const std::vector<UiDrawItem>& UiPass::FrameItems(Scene& scene) {
+  if (!collected_) {
+    // The system exists once a canvas does; asking for it in a scene without
+    // UI makes an empty one, which draws nothing.
+    scene.System<UiSystem>().CollectDrawList(items_);
+    collected_ = true;
+  }
+  return items_;
+}
+
 void UiPass::Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats) {
   batcher_.Begin(widthPx, heightPx);
-  // The system exists once a canvas does; asking for it in a scene without
-  // UI makes an empty one, which draws nothing.
-  scene.System<UiSystem>().CollectDrawList(items_);
-  itemsDrawn_ = AppendUiDrawList(items_, batcher_, fonts_, textures_);
+  itemsDrawn_ = AppendUiDrawList(FrameItems(scene), batcher_, fonts_, textures_);
+  collected_ = false;  // the next frame collects anew, whoever draws it
   for (const Entry& e : overlays_) {
     batcher_.ClearScissor();
     e.draw(batcher_, widthPx, heightPx);

@@ -1,7 +1,8 @@
 // The last pass of every frame: the scene's screen UI (UiSystem's draw list
 // through AppendUiDrawList) and then any overlays (debug read-outs, test
 // drawings), all in one UiBatcher frame. World-space canvases are drawn by
-// the scene pass, through each camera.
+// the scene pass, through each camera, from the same draw list: it is
+// collected once a frame (FrameItems), by whichever asks first.
 #pragma once
 
 #include <functional>
@@ -31,6 +32,13 @@ class UiPass : public GlPass {
   int AddOverlay(Overlay overlay);  // returns an id for RemoveOverlay
   void RemoveOverlay(int id);
 
+  // ---- the frame's draw list ----
+  // The backend calls this before its passes: the next FrameItems collects.
+  void BeginFrame() { collected_ = false; }
+  // UiSystem's draw list of this frame, world and screen items, collected on
+  // the first call after BeginFrame (or after the last Draw).
+  const std::vector<UiDrawItem>& FrameItems(Scene& scene);
+
   // ---- GlPass ----
   const char* Name() const override { return "ui"; }
   void Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats) override;
@@ -47,6 +55,7 @@ class UiPass : public GlPass {
   UiTextureLookup textures_;
   std::vector<Entry> overlays_;
   std::vector<UiDrawItem> items_;  // reused every frame
+  bool collected_ = false;          // items_ holds this frame's list
   int nextId_ = 1;
   int itemsDrawn_ = 0;
 };

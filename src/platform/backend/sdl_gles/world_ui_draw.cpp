@@ -9,23 +9,22 @@
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/ui_system.h"
 
 namespace platform {
 
 int WorldUiDraw::Draw(Scene& scene, const Camera& camera, const Mat4& viewProjection, int widthPx, int heightPx,
                       FrameStats& stats) {
+  const std::vector<UiDrawItem>& all = backend_.Ui().FrameItems(scene);
   if (!collected_) {
     collected_ = true;
-    scene.System<UiSystem>().CollectDrawList(all_);
-    anyWorld_ = std::any_of(all_.begin(), all_.end(), [](const UiDrawItem& i) { return i.worldSpace; });
+    anyWorld_ = std::any_of(all.begin(), all.end(), [](const UiDrawItem& i) { return i.worldSpace; });
   }
   if (!anyWorld_) return 0;
 
   const Vec3 eye = camera.Node().Position();
   keys_.clear();
-  for (uint32_t i = 0; i < all_.size(); ++i) {
-    const UiDrawItem& item = all_[i];
+  for (uint32_t i = 0; i < all.size(); ++i) {
+    const UiDrawItem& item = all[i];
     if (!item.worldSpace || !item.canvas || !camera.DrawsLayer(item.canvas->Node().Layer())) continue;
     keys_.push_back({item.sortingOrder, glm::length(item.canvas->Node().Position() - eye), i});
   }
@@ -37,8 +36,9 @@ int WorldUiDraw::Draw(Scene& scene, const Camera& camera, const Mat4& viewProjec
     if (a.distance != b.distance) return a.distance > b.distance;
     return a.index < b.index;
   });
-  ordered_.clear();
-  for (const Key& k : keys_) ordered_.push_back(all_[k.index]);
+  // Assigned over the last frame's copies, so their strings keep their storage.
+  ordered_.resize(keys_.size());
+  for (size_t j = 0; j < keys_.size(); ++j) ordered_[j] = all[keys_[j].index];
 
   UiBatcher& batcher = backend_.Batcher();
   batcher.BeginWorld(widthPx, heightPx, viewProjection);

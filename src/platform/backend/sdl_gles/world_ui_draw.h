@@ -30,7 +30,8 @@ class WorldUiDraw {
   explicit WorldUiDraw(SdlGlesBackend& backend) : backend_(backend) {}
 
   // ---- per frame ----
-  // The next Draw collects this frame's draw list (once for every camera).
+  // The next Draw looks at this frame's draw list anew (the UI pass's
+  // FrameItems, shared with the screen UI).
   void BeginFrame() { collected_ = false; }
   // Draws what `camera` sees of the world canvases into the bound
   // framebuffer, whose depth buffer holds the camera's scene. Returns the
@@ -46,9 +47,9 @@ class WorldUiDraw {
   };
 
   SdlGlesBackend& backend_;
-  bool collected_ = false;
+  bool collected_ = false;  // anyWorld_ is this frame's
   bool anyWorld_ = false;
-  std::vector<UiDrawItem> all_, ordered_;  // reused every frame
+  std::vector<UiDrawItem> ordered_;  // reused every frame
   std::vector<Key> keys_;
 };
 

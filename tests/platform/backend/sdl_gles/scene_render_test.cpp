@@ -19,6 +19,7 @@
 #include "platform/render/environment.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_gen.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
@@ -174,7 +175,8 @@ TEST_F(SceneRenderTest, FogTintsFarObjectsTowardsTheSky) {
 }
 
 // A finely modelled prop far away is drawn from a coarser level of its mesh
-// and looks as the full mesh does; close up it is drawn in full.
+// (from the frame after its upload on) and looks as the full mesh does;
+// close up it is drawn in full.
 TEST_F(SceneRenderTest, FarMeshesDrawACoarserLevelThatLooksTheSame) {
   scene_.System<Environment>().fogEnabled = false;
   AddSun({-0.4f, -1.0f, 0.6f});
@@ -182,11 +184,16 @@ TEST_F(SceneRenderTest, FarMeshesDrawACoarserLevelThatLooksTheSame) {
   camera_->farClipM = 300.0f;
   auto fine = std::make_shared<Mesh>(MakeSphere(0.5f, 96, 64));  // 12k triangles
   MeshRenderer* prop = Add(fine, Material::Create(shader::Lit, Rgba::Hex(0xE08030)), {0, 0, 150.0f}, Vec3(3.0f));
+  DrawFrame();  // uploaded in full; its levels are built before the next frame
+  const int firstTriangles = backend_->LastFrameStats().triangles;
+  EXPECT_EQ(pass_->Meshes().QueuedLods(), 1u);
   const Pixels coarse = DrawFrame();  // about 11 px across
   const int coarseTriangles = backend_->LastFrameStats().triangles;
+  EXPECT_EQ(pass_->Meshes().QueuedLods(), 0u);
   pass_->GetSettings().lodPixels = 0;
   const Pixels full = DrawFrame();
   const int fullTriangles = backend_->LastFrameStats().triangles;
+  EXPECT_EQ(firstTriangles, fullTriangles) << "the first frame does not wait for the levels";
   EXPECT_LT(coarseTriangles * 3, fullTriangles) << "a third of the triangles or fewer";
   EXPECT_LE(CountDifferent(coarse, full, 24), 20) << "and the same picture";
 
@@ -196,6 +203,32 @@ TEST_F(SceneRenderTest, FarMeshesDrawACoarserLevelThatLooksTheSame) {
   pass_->GetSettings().lodPixels = 0.75f;
   DrawFrame();
   EXPECT_EQ(backend_->LastFrameStats().triangles, closeFull) << "close up: in full";
+}
+
+// A mesh reaching from behind the camera to far ahead (a level's merged
+// scenery) draws by tiles: none of those out of view, the far ones from
+// coarser levels, and it looks as the whole mesh in full does.
+TEST_F(SceneRenderTest, ALargeMeshDrawsOnlyTilesInViewAndFarOnesCoarser) {
+  scene_.System<Environment>().fogEnabled = false;
+  AddSun({-0.4f, -1.0f, 0.6f});
+  pass_->GetSettings().shadows = false;  // count the view's triangles alone
+  pass_->GetSettings().lodTrianglesPerFrame = 0;  // tiles and levels from the first frame
+  camera_->farClipM = 400.0f;
+  Look({0, 2.0f, 0}, {0, 1.2f, 10.0f});
+  MeshBuilder field;  // finely modelled props every 10 m from 90 m behind to 210 m ahead
+  for (int i = 0; i < 62; ++i)
+    field.Append(MakeSphere(0.6f, 40, 28), glm::translate(Mat4(1.0f), Vec3((i % 2) * 6.0f - 3.0f, 0.6f, -90.0f + (i / 2) * 10.0f)));
+  const auto mesh = field.BuildShared("field");
+  Add(mesh, Material::Create(shader::Lit, Rgba::Hex(0x50A050)), {0, 0, 0});
+  const Pixels tiled = DrawFrame();
+  const int tiledTriangles = backend_->LastFrameStats().triangles;
+  pass_->GetSettings().lodPixels = 0;
+  const Pixels full = DrawFrame();
+  const int fullTriangles = backend_->LastFrameStats().triangles;
+  EXPECT_LT(fullTriangles * 5, static_cast<int>(mesh->TriangleCount()) * 4) << "tiles behind the camera are not drawn";
+  EXPECT_LT(tiledTriangles * 3, fullTriangles * 2) << "far tiles from coarser levels";
+  EXPECT_EQ(backend_->LastFrameStats().drawCalls, 2) << "still one draw (and the sky)";
+  EXPECT_LE(CountDifferent(tiled, full, 24), 40) << "and the same picture";
 }
 
 TEST_F(SceneRenderTest, ThingsWhollyPastTheFogAreSkippedOnlyWhereTheFogIsTheSky) {
