@@ -60,11 +60,14 @@ class XClient {
               Load(x11_, "XFetchName", fetchName_) && Load(x11_, "XFree", free_) &&
               Load(x11_, "XTranslateCoordinates", translate_) && Load(x11_, "XSync", sync_) &&
               Load(xtst_, "XTestQueryExtension", hasXTest_) && Load(xtst_, "XTestFakeMotionEvent", motion_) &&
-              Load(xtst_, "XTestFakeButtonEvent", button_);
+              Load(xtst_, "XTestFakeButtonEvent", button_) && Load(x11_, "XSetErrorHandler", setErrorHandler_);
     if (!ok) {
       why_ = "the X libraries lack a needed call";
       return;
     }
+    // A window that closes while the hand still moves (the game quits when
+    // its level ends) must not end the test: Xlib's default handler exits.
+    setErrorHandler_([](void*, void*) { return 0; });
     display_ = open_(nullptr);
     if (display_ == nullptr) {
       why_ = "cannot open the X display";
@@ -151,6 +154,8 @@ class XClient {
   int (*hasXTest_)(void*, int*, int*, int*, int*) = nullptr;
   int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
   int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
+  using ErrorHandler = int (*)(void*, void*);
+  ErrorHandler (*setErrorHandler_)(ErrorHandler) = nullptr;
 };
 
 std::string FindOnPath(const std::string& program) {
