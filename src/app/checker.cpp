@@ -129,6 +129,15 @@ SkillRun Play(const content::LevelData& level, const std::shared_ptr<const conte
 
 }  // namespace
 
+namespace {
+bool ReachedFinale(const SkillRun& run) { return run.finaleSeconds >= 0 && !run.trackEnd; }
+}  // namespace
+
+game::OrlennaStage DecidingStage(const SkillRun& run) {
+  return ReachedFinale(run) ? run.finaleStage : run.result.stage;
+}
+float DecidingProgress(const SkillRun& run) { return ReachedFinale(run) ? run.finaleProgress : run.result.progress; }
+
 std::string RunOutcomeText(const SkillRun& run) {
   if (!run.ended) return "no end";
   switch (run.result.outcome) {
@@ -317,10 +326,8 @@ std::string FormatCheckTable(const CheckReport& report) {
                          : level.finale == content::FinaleKind::Coach      ? "coach"
                                                                            : "-";
     for (const SkillRun& run : level.runs) {
-      // Her look and progress where the finale took over: what decided it.
-      const bool atFinale = run.finaleSeconds >= 0 && !run.trackEnd;
-      const game::OrlennaStage stage = atFinale ? run.finaleStage : run.result.stage;
-      const float progress = atFinale ? run.finaleProgress : run.result.progress;
+      const game::OrlennaStage stage = DecidingStage(run);
+      const float progress = DecidingProgress(run);
       std::string mult = "-";
       if (run.multiplier >= 0) mult = std::string("x").append(std::to_string(run.multiplier));
       std::snprintf(line, sizeof line, "%-20.20s %-6s %-9s %-10s %6.1f s  %-9s %7d%% %6d %5s  %-16s %s\n",

@@ -95,6 +95,10 @@ SkillRun PlayLevel(const content::LevelData& level, game::BotSkill skill, const 
                    uint64_t seed);
 
 // ---- output ----
+// Her look and progress where the finale took over (what decided it), or at
+// the end of the attempt when no finale was reached.
+game::OrlennaStage DecidingStage(const SkillRun& run);
+float DecidingProgress(const SkillRun& run);
 // "won", "failed", "track end", "timed out", or "no end" (the frame limit came first).
 std::string RunOutcomeText(const SkillRun& run);
 // One row per level and skill under a header.

@@ -119,9 +119,7 @@ std::string Percent(float fraction) { return std::to_string(static_cast<int>(std
 
 std::string RunSummary(const SkillRun& run) {
   std::string s = std::string(game::BotSkillName(run.skill)) + ": ";
-  // As the table: her progress where the finale took over, when it did.
-  const bool atFinale = run.finaleSeconds >= 0 && !run.trackEnd;
-  s += RunOutcomeText(run) + ", " + Percent(atFinale ? run.finaleProgress : run.result.progress);
+  s += RunOutcomeText(run) + ", " + Percent(DecidingProgress(run));  // as the table
   return s;
 }
 

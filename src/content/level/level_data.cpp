@@ -441,30 +441,28 @@ bool PlaceChoice(const JsonReader& r, const LevelData& level, float at, std::vec
   return true;
 }
 
+// Every entry of `key` read with `read` into a Params carrying the level's
+// road; a broken or misplaced entry is reported and left out.
+template <class Params, class Read>
+void ReadChoiceList(const JsonReader& root, std::string_view key, std::string_view what, LevelData& level,
+                    std::vector<float>& taken, std::vector<Params>& out, Read read) {
+  for (auto& entry : root.Array(key)) {
+    const size_t before = entry.Errors().messages.size();
+    Params p;
+    p.roadWidthM = level.track.roadWidth;
+    p.pathHeightM = level.track.pathHeight;
+    if (!entry.IsObject()) entry.ErrorHere("expected an object");
+    else read(entry, p);
+    if (entry.Errors().messages.size() == before && PlaceChoice(entry, level, p.at, taken)) out.push_back(p);
+    if (entry.Errors().messages.size() != before) entry.ErrorHere("the " + std::string(what) + " is skipped");
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Params& a, const Params& b) { return a.at < b.at; });
+}
+
 void ReadChoices(const JsonReader& root, LevelData& level) {
   std::vector<float> taken;
-  for (auto& entry : root.Array("doors")) {
-    const size_t before = entry.Errors().messages.size();
-    DoorPairParams d;
-    d.roadWidthM = level.track.roadWidth;
-    d.pathHeightM = level.track.pathHeight;
-    if (!entry.IsObject()) entry.ErrorHere("expected an object");
-    else ReadDoorPairParams(entry, d);
-    if (entry.Errors().messages.size() == before && PlaceChoice(entry, level, d.at, taken)) level.doors.push_back(d);
-    if (entry.Errors().messages.size() != before) entry.ErrorHere("the door pair is skipped");
-  }
-  for (auto& entry : root.Array("rooms")) {
-    const size_t before = entry.Errors().messages.size();
-    RoomPairParams rp;
-    rp.roadWidthM = level.track.roadWidth;
-    rp.pathHeightM = level.track.pathHeight;
-    if (!entry.IsObject()) entry.ErrorHere("expected an object");
-    else ReadRoomPairParams(entry, rp);
-    if (entry.Errors().messages.size() == before && PlaceChoice(entry, level, rp.at, taken)) level.rooms.push_back(rp);
-    if (entry.Errors().messages.size() != before) entry.ErrorHere("the room pair is skipped");
-  }
-  std::stable_sort(level.doors.begin(), level.doors.end(), [](auto& a, auto& b) { return a.at < b.at; });
-  std::stable_sort(level.rooms.begin(), level.rooms.end(), [](auto& a, auto& b) { return a.at < b.at; });
+  ReadChoiceList(root, "doors", "door pair", level, taken, level.doors, ReadDoorPairParams);
+  ReadChoiceList(root, "rooms", "room pair", level, taken, level.rooms, ReadRoomPairParams);
 }
 
 // FNV-1a of the name: stable across compilers, unlike std::hash.
