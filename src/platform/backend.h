@@ -11,6 +11,12 @@ class Input;
 class Scene;
 class AudioDevice;
 
+// Pixels from each edge of the drawable that the UI keeps clear: a phone's
+// notch, rounded corners and home bar. Zero on a desktop window.
+struct ScreenInsets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct FrameStats {
   int drawCalls = 0;
   int triangles = 0;
@@ -34,6 +40,9 @@ class Backend {
   // ---- services ----
   virtual AudioDevice& Audio() = 0;
   virtual FrameStats LastFrameStats() const { return {}; }
+  virtual ScreenInsets SafeInsets() const { return {}; }
+  // A short buzz where the device has a vibration motor; nothing elsewhere.
+  virtual void Vibrate(int milliseconds) { (void)milliseconds; }
   // Writes the last drawn frame to a PNG; false when there are no pixels.
   virtual bool SaveScreenshot(const std::string& path) { return false; }
   virtual const char* Name() const = 0;
