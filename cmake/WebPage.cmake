@@ -29,3 +29,12 @@ foreach(file ${web_page})
   get_filename_component(name ${file} NAME)
   configure_file(${file} ${WEB_SITE_DIR}/${name} COPYONLY)
 endforeach()
+
+# The home-screen icons, drawn by our own tool when it changes.
+find_program(WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+add_custom_command(
+  OUTPUT ${WEB_SITE_DIR}/icon-192.png ${WEB_SITE_DIR}/icon-512.png
+  COMMAND ${WEB_PYTHON} ${PROJECT_SOURCE_DIR}/tools/web_icon.py ${WEB_SITE_DIR} 192 512
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/web_icon.py
+  COMMENT "Drawing the home-screen icons")
+add_custom_target(web_icons ALL DEPENDS ${WEB_SITE_DIR}/icon-192.png ${WEB_SITE_DIR}/icon-512.png)

@@ -68,8 +68,7 @@ class BrowserTest(unittest.TestCase):
         cls._server.__exit__(None, None, None)
 
     def open(self, driver, query=""):
-        driver.get(self.base + query)
-        return wait_for(driver, lambda s: s.get("ready") and s.get("ui") == "MainMenu", 60, "main menu of " + (query or "/"))
+        return self.open_at(driver, self.base + query)
 
     def test_touch_steers_and_progress_survives_a_reload(self):
         with browser.chromium(WIDTH, HEIGHT, 2.0, mobile=True) as d:
@@ -116,6 +115,27 @@ class BrowserTest(unittest.TestCase):
             log = " ".join(e["message"] for e in d.get_log("browser"))
             self.assertIn("PassedLevelsCount", log)
             self.assertIn("lots", log)
+
+    def test_second_visit_starts_without_network(self):
+        with browser.chromium(WIDTH, HEIGHT, 2.0, mobile=True) as d:
+            with browser.serve(SITE) as base:
+                d.get(base + "?mute")
+                wait_for(d, lambda s: s.get("ready"), 60, "the first visit")
+                cached = """
+                    const done = arguments[arguments.length - 1];
+                    const check = () => caches.match('runner.wasm').then((r) => r && navigator.serviceWorker.controller
+                        ? done(true) : setTimeout(check, 200));
+                    check();"""
+                d.set_script_timeout(60)
+                self.assertTrue(d.execute_async_script(cached))
+            # The server is gone: only the service worker's cache can answer.
+            menu = self.open_at(d, base + "?mute")
+            self.assertIn("START", menu["texts"])
+            self.assertTrue(d.execute_script("return navigator.serviceWorker.controller !== null"))
+
+    def open_at(self, driver, address):
+        driver.get(address)
+        return wait_for(driver, lambda s: s.get("ready") and s.get("ui") == "MainMenu", 60, "main menu of " + address)
 
 
 if __name__ == "__main__":

@@ -122,6 +122,8 @@ struct WebGame {
   platform::WebBackend* backend = nullptr;
   std::unique_ptr<app::PlaySession> session;
   bool announcedFirstFrame = false;
+  double stepMs = 0;      // the last frame's Engine::Step, milliseconds (benchmarks read it)
+  double stepMsMean = 0;  // its running mean over about a second
   bool ended = false;
   std::string stateJson;
 };
@@ -131,7 +133,11 @@ WebGame* g_game = nullptr;
 void StepFrame(void* user) {
   auto* game = static_cast<WebGame*>(user);
   if (game->ended) return;
-  if (!game->engine->Step()) {
+  const double began = emscripten_get_now();
+  const bool running = game->engine->Step();
+  game->stepMs = emscripten_get_now() - began;
+  game->stepMsMean += (game->stepMs - game->stepMsMean) / 60.0;
+  if (!running) {
     // A bot that played its --levels, or the scene quit.
     game->ended = true;
     emscripten_cancel_main_loop();
@@ -164,6 +170,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runner_state_json() {
   j["ended"] = g_game->ended;
   j["frame"] = scene.GetTime().frameCount;
   j["paused"] = g_game->backend->Paused();
+  j["stepMs"] = g_game->stepMs;
+  j["stepMsMean"] = g_game->stepMsMean;
   j["width"] = scene.GetInput().ScreenWidth();
   j["height"] = scene.GetInput().ScreenHeight();
   if (game::GameManager* gm = game::GameManager::Current()) {
