@@ -87,7 +87,10 @@ def mid_run(base, shots, width, height, ratio):
         stamps = d.execute_async_script(FRAME_INTERVALS)
         intervals = [b - a for a, b in zip(stamps, stamps[1:])]
         if shots:
-            d.save_screenshot(os.path.join(shots, "web-run-%dx%d.png" % (width, height)))
+            try:
+                d.save_screenshot(os.path.join(shots, "web-run-%dx%d.png" % (width, height)))
+            except Exception as e:  # a software GPU this slow can miss the driver's 10 s
+                print("  (no mid-run screenshot at %dx%d: %s)" % (width, height, str(e).splitlines()[0]))
         return statistics.median(steps), statistics.median(intervals)
 
 
@@ -95,7 +98,7 @@ def desktop_frame():
     exe = os.path.join(ROOT, "build", "release", "bench", "game_bench")
     if not os.path.exists(exe):
         return None
-    out = subprocess.run([exe, "--benchmark_filter=GameFrame$", "--benchmark_format=json"],
+    out = subprocess.run([exe, "--benchmark_filter=^GameFrame", "--benchmark_format=json"],
                          capture_output=True, text=True, env={**os.environ, "SDL_VIDEODRIVER": "offscreen"})
     try:
         data = json.loads(out.stdout)

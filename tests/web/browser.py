@@ -41,7 +41,9 @@ def chromium_options(width, height, pixel_ratio=1.0, mobile=False):
     for arg in ("--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--no-first-run", "--no-default-browser-check", "--autoplay-policy=user-gesture-required",
-                "--window-size=%d,%d" % (width, height)):
+                # The window in device pixels: a smaller one makes headless
+                # screenshots of a high-ratio page repeat the frame in tiles.
+                "--window-size=%d,%d" % (round(width * pixel_ratio), round(height * pixel_ratio))):
         options.add_argument(arg)
     # Chromium's sandbox cannot start as root (CI runs as root); anyone else keeps it.
     if os.geteuid() == 0:
