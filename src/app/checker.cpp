@@ -256,12 +256,12 @@ CheckReport CheckLevels(const CheckerOptions& options) {
   CheckReport report;
   const std::string assets = options.assetsDir.empty() ? content::FindAssetsDir() : options.assetsDir;
   const std::string levelsDir = options.levelsDir.empty() ? assets + "/levels" : options.levelsDir;
-  const std::string shownDir = options.levelsDir.empty() ? "assets/levels" : options.levelsDir;
+  const std::string& shownDir = levelsDir;  // messages name the folder that was read
 
   {
     RunLog quiet(nullptr);  // the catalogue logs what it reports; the report says it once
     content::DataErrors tuningErrors;
-    auto tuning = content::LoadDataGameMain(assets + "/tuning/game.json", "assets/tuning/game.json", tuningErrors);
+    auto tuning = content::LoadDataGameMain(assets + "/tuning/game.json", assets + "/tuning/game.json", tuningErrors);
     report.levelUps = tuning->LevelUps();
     report.stageLabels = tuning->StatusLabels();
     for (auto& m : tuningErrors.messages) report.problems.push_back(std::move(m));

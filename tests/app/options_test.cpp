@@ -31,9 +31,9 @@ TEST(Options, RejectsBadArgumentsByName) {
     const char* mentions;
   } cases[] = {
       {{"--levles", "3"}, "--levles: unknown option"},
-      {{"--levels"}, "--levels: expected"},
-      {{"--levels", "-2"}, "--levels: expected"},
-      {{"--size", "720"}, "--size: expected WIDTHxHEIGHT"},
+      {{"--levels"}, "--levels: needs a value: expected a whole number of levels from 1"},
+      {{"--levels", "-2"}, "--levels: '-2' is not accepted: expected a whole number of levels from 1"},
+      {{"--size", "720"}, "--size: '720' is not accepted: expected WIDTHxHEIGHT with each from 64 to 16384 pixels"},
       {{"--size", "10x10"}, "--size"},
       {{"--seed", "abc"}, "--seed"},
       {{"--screenshot", "soon.png"}, "--screenshot"},
