@@ -465,16 +465,20 @@ void LimitTrackFeatures(const JsonReader& root, LevelData& level) {
     return;
   }
   std::sort(at.begin(), at.end());
+  size_t most = 0, mostFrom = 0;  // the largest heap and where it begins
   for (size_t i = 0, j = 0; j < at.size(); ++j) {
     while (at[j] - at[i] > SPOT_M) ++i;
-    if (static_cast<int>(j - i + 1) > MAX_FEATURES_PER_SPOT) {
-      root.Error("items", std::to_string(j - i + 1) + " items and clouds lie within " + std::to_string(int(SPOT_M)) +
-                              " m at " + std::to_string(std::lround(at[i])) + " m along the track; at most " +
-                              std::to_string(MAX_FEATURES_PER_SPOT) + " may (all of them are left out)");
-      level.items.clear();
-      level.clouds.clear();
-      return;
+    if (j - i + 1 > most) {
+      most = j - i + 1;
+      mostFrom = i;
     }
+  }
+  if (most > static_cast<size_t>(MAX_FEATURES_PER_SPOT)) {
+    root.Error("items", std::to_string(most) + " items and clouds lie within " + std::to_string(int(SPOT_M)) +
+                            " m at " + std::to_string(std::lround(at[mostFrom])) + " m along the track; at most " +
+                            std::to_string(MAX_FEATURES_PER_SPOT) + " may (all of them are left out)");
+    level.items.clear();
+    level.clouds.clear();
   }
 }
 

@@ -227,3 +227,28 @@ TEST(GameScene, FailPanelsRestartButtonLeadsBackToTheSameLevel) {
   EXPECT_EQ(gm->UIManager()->_levelStartLabel->text, "Level 1");
   EXPECT_EQ(gm->PlayerController()->Status(), game::PlayerController::PlayerStatus::WaitForStart);
 }
+
+// A store that cannot save (a read-only folder, a full disk) is told to the
+// player once, in a banner under the coin counter that fades away again.
+TEST(GameScene, AStoreThatCannotSaveIsToldOnceInABanner) {
+  Game g;
+  g.Frames(30);
+  platform::SceneNode* notice = g.Find(game_scene::SAVE_NOTICE);
+  ASSERT_NE(notice, nullptr);
+  platform::SceneNode* banner = notice->Find("Banner");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_FALSE(banner->ActiveSelf()) << "a store that saves says nothing";
+
+  g.engine->SetStore(std::make_unique<platform::MemoryStore>(platform::SaveTrouble::ReadOnly));
+  g.Frames(2);
+  EXPECT_TRUE(banner->ActiveInHierarchy());
+  EXPECT_EQ(banner->Find("Title")->GetComponent<platform::Text>()->text, "Progress will not be saved");
+  EXPECT_EQ(banner->Find("Reason")->GetComponent<platform::Text>()->text, "The save folder is read-only");
+  g.Frames(60 * 7);
+  EXPECT_FALSE(banner->ActiveSelf()) << "it goes away by itself";
+
+  g.engine->SetStore(std::make_unique<platform::MemoryStore>(platform::SaveTrouble::WriteFailed));
+  g.Frames(30);
+  EXPECT_FALSE(banner->ActiveSelf()) << "told once per session";
+  EXPECT_EQ(g.Manager()->CurrentGameStatus(), game::GameStatus::WaitForStart);
+}
