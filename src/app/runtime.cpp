@@ -14,9 +14,9 @@
 #include "platform/store/store_path.h"
 
 #if RUNNER_HAS_SDL_GLES
-#include "platform/backend/sdl_gles/openal_audio_device.h"
-#include "platform/backend/sdl_gles/scene_pass.h"
-#include "platform/backend/sdl_gles/sdl_gles_backend.h"
+#include "platform/backend/openal/openal_audio_device.h"
+#include "platform/backend/gles/scene_pass.h"
+#include "platform/backend/sdl/sdl_gles_backend.h"
 #endif
 
 namespace app {

@@ -48,6 +48,21 @@ void Resize(platform::RectTransform* rect, platform::Vec2 size) {
   rect->SetSizeWithCurrentAnchors(platform::RectAxis::Vertical, size.y);
 }
 
+// Screen pixels per canvas unit where `rect` is drawn (1 without a layout):
+// the burst's sizes are fractions of the screen, the canvas scales with it.
+float PixelsPerUnit(const platform::RectTransform* rect) {
+  if (!rect) return 1;
+  const float units = rect->Rect().size.y;
+  const float pixels = rect->ScreenRect().size.y;
+  return units > 0 && pixels > 0 ? pixels / units : 1;
+}
+
+// Sizes a square element in screen pixels.
+void ResizeOnScreen(platform::RectTransform* rect, float pixels) {
+  const float units = pixels / PixelsPerUnit(rect);
+  Resize(rect, {units, units});
+}
+
 void SetUniformScale(platform::SceneNode& node, float s) { node.SetLocalScale({s, s, s}); }
 
 void SetText(platform::Text* label, std::string text) {
@@ -311,7 +326,10 @@ void FinalProgressBar::StartCoinBurst() {
       ScreenPos(_collectedCoinsLabel ? platform::RectTransform::Of(_collectedCoinsLabel->Node()) : nullptr);
   const float startSize = COINS_START_SIZE * h;
   platform::Random& random = GetScene().GetRandom();
-  for (size_t i = 0; i < _visualCoins.size(); ++i) {
+  // No more coin images than coins: a count that ends on 0 sends none to
+  // the counter, which does not move either.
+  const size_t flying = std::min(_visualCoins.size(), static_cast<size_t>(std::max(MultipliedCoins(), 0)));
+  for (size_t i = 0; i < flying; ++i) {
     const float r1 = random.Value();
     const float r2 = random.Value();
     _coinsProgress[i] = 0;
@@ -319,7 +337,7 @@ void FinalProgressBar::StartCoinBurst() {
         centre + platform::Rotate(platform::AngleAxis(r1 * 360, {0, 0, -1}), {0, h * COINS_SPREAD * r2, 0});
     if (platform::RectTransform* coin = _visualCoins[i].Get()) {
       PlaceOnScreen(coin, start);
-      Resize(coin, {startSize, startSize});
+      ResizeOnScreen(coin, startSize);
       coin->Node().SetActive(true);
     }
     _coinsEnabledMap[i] = true;
@@ -360,8 +378,9 @@ void FinalProgressBar::CoinsEffectStep(float dt) {
     } else {
       const float t = (b - COIN_HANG_END) / (1 - COIN_HANG_END);
       PlaceOnScreen(coin, platform::Lerp(_coinsCentralPoints[i], end, t));
-      const float k = platform::Lerp(startSize, _savedCoinSize, t);
-      Resize(coin, {k, k});
+      // Lands at the template's size in canvas units, as big as the counter's coin.
+      const float landing = _savedCoinSize * PixelsPerUnit(coin);
+      ResizeOnScreen(coin, platform::Lerp(startSize, landing, t));
     }
   }
 }

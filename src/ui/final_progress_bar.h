@@ -150,7 +150,7 @@ class FinalProgressBar : public platform::Component {
   bool _coinsSetForThisRound = false;
   std::optional<bool> _multiplierLabelStatus;  // true grows, false shrinks back, none rests
   float _coinEffectTimer = 0;  // seconds
-  float _savedCoinSize = 0;    // pixels: a coin's size when it lands
+  float _savedCoinSize = 0;    // canvas units: a coin's size when it lands
   bool _coinSizeMeasured = false;
   float _effectProgress = 0;
   int _playerCollectedCoins = 0;

@@ -174,9 +174,9 @@ TEST_F(CoachTest, FullProgressRidesToTheEndWithMultiplierTenAndPlaysTheShoeScene
   EXPECT_TRUE(fw.final->CoinsSetForThisRound());
   EXPECT_EQ(fw.point->TotalPoints(), 370);
 
-  // Out of the coach, in her dress, and on to the prince, who kneels with the shoe.
+  // Out of the coach, in her final look, and on to the prince, who kneels with the shoe.
   ASSERT_TRUE(fw.StepUntil([&] { return fw.princeShoe->ActiveSelf(); }, 60 * 20));
-  EXPECT_EQ(fw.Her().Stage(), OrlennaStage::Dress);
+  EXPECT_EQ(fw.Her().Stage(), OrlennaStage::FinalView);
   EXPECT_EQ(fw.Her().Node().Parent(), fw.cw.w.root);
   EXPECT_NEAR(glm::length(fw.Her().Node().Position() - fw.herFinalPoint->Position() -
                           platform::Vec3{0, fw.Her().Height(), 0}),

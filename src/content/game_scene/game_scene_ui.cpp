@@ -10,6 +10,7 @@
 // itself moved down) with a soft gloss strip across the top.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/finales/coach_finale.h"
 #include "content/game_scene/game_scene.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/text.h"
 #include "ui/bad_collect_effect.h"
 #include "ui/button_effect.h"
+#include "ui/coin_counter.h"
 #include "ui/collect_effect.h"
 #include "ui/final_progress_bar.h"
 #include "ui/motivational_panel.h"
@@ -167,6 +169,13 @@ void BuildCoinCounter(Scene& scene, SceneNode* parent, game::UIManager& ui) {
   Text* count = Label(text, "0", 44, kWhite, kInk, 4);
   count->alignment = platform::TextAnchor::MiddleLeft;
   ui._totalCoinsLabel = count;
+  // On the always-active UI root: the label follows the store every frame.
+  ui.Node().AddComponent<game::CoinCounter>()->_label = count;
+  // The coach finale's panel shows the stored total here too, not in a
+  // second pill of its own.
+  std::vector<game::FinalProgressBar*> bars;
+  ui.Node().GetComponentsInChildren(bars, true);
+  for (game::FinalProgressBar* bar : bars) bar->_totalCoinsLabel = count;
 }
 
 // Below the coach ride's top row (coins, bar, "xN": down to 242 from the
@@ -259,7 +268,8 @@ void BuildProgressBar(Scene& scene, SceneNode* hud, SceneNode* overlay) {
   // come with the win screen and must be seen over it.
   RectTransform* finalRt = Element(scene, "FinalProgressBar", overlay, {0.5f, 1}, {0, -120}, {600, 140});
   auto* finalBar = finalRt->Node().AddComponent<game::FinalProgressBar>();
-  // Its panel, coin image and count-up card are the coach finale's content.
+  // Its panel, coin image and count-up card are the coach finale's content;
+  // the total it shows is the coin counter's (BuildCoinCounter).
   ConfigureFinalProgressBar(scene, finalRt->Node());
 
   auto* pb = bar->AddComponent<game::ProgressBar>();

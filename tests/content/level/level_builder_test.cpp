@@ -99,7 +99,21 @@ TEST(LevelBuilder, EveryShippedLevelLoadsAndBuildsWithinBudget) {
       if (child->Name() == doors::ROOT || child->Name() == rooms::ROOT) choices.push_back(child);
     EXPECT_EQ(choices.size(), data.doors.size() + data.rooms.size());
     for (platform::SceneNode* c : choices) c->SetActive(false);
+    // A castle shows its outside until its gates open and its hall after,
+    // never both: the run is counted with the outside (as the castle starts),
+    // the hall on its own below.
+    platform::SceneNode* castle = root->FindDeep("Castle");
+    platform::SceneNode* hall = castle ? castle->Find("Inner") : nullptr;
+    platform::SceneNode* outside = castle ? castle->Find("Outer") : nullptr;
+    if (hall) hall->SetActive(false);
     const int base = CountDrawCalls(*root);
+    if (hall && outside) {
+      hall->SetActive(true);
+      outside->SetActive(false);
+      EXPECT_LT(CountDrawCalls(*root), LEVEL_DRAW_CALL_BUDGET) << "in the castle's hall";
+      outside->SetActive(true);
+      hall->SetActive(false);
+    }
     int heaviest = 0;
     for (platform::SceneNode* c : choices) {
       c->SetActive(true);
