@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/math/number_text.h"
+
 namespace app {
 namespace {
 
@@ -11,7 +13,7 @@ template <class T>
 bool ParseNumber(const std::string& text, T& out) {
   const char* first = text.data();
   const char* last = first + text.size();
-  auto [ptr, ec] = std::from_chars(first, last, out);
+  auto [ptr, ec] = platform::FromChars(first, last, out);
   return ec == std::errc() && ptr == last;
 }
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/math/number_text.h"
+
 namespace game {
 namespace {
 
@@ -21,14 +23,14 @@ constexpr std::array<std::string_view, static_cast<size_t>(platform::Key::Count)
 // The shortest text that reads back as the same float.
 std::string FloatText(float v) {
   char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  auto [end, ec] = platform::ToChars(buffer, buffer + sizeof buffer, v);
   return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
   if (text.empty()) return false;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  auto [ptr, ec] = platform::FromChars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && ptr == text.data() + text.size();
 }
 

@@ -81,7 +81,11 @@ void BakeSdfs(const stbtt_fontinfo& info, float scale, const std::vector<int>& g
       BakeGlyphSdf(info, glyphIndices[i], scale, FontAtlas::SDF_PADDING_PX, FontAtlas::SDF_ON_EDGE,
                    FontAtlas::SDF_VALUE_PER_PX, out[i]);
   };
-  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+#if defined(__EMSCRIPTEN__)
+  const unsigned threads = 1;  // the web build has no threads: all on this one
+#else
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+#endif
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
   worker();

@@ -1,17 +1,16 @@
 #include "platform/backend/gles/scene_pass.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <tuple>
 #include <variant>
-
-#include <SDL.h>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "platform/backend/gles/gl_debug.h"
 #include "platform/backend/gles/scene_shaders.h"
-#include "platform/backend/sdl/sdl_gles_backend.h"
+#include "platform/backend/gles/gles_renderer.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/environment.h"
@@ -180,7 +179,7 @@ float Determinant3(const Mat4& m) { return glm::determinant(glm::mat3(m)); }
 
 // ---- lifetime ----
 
-ScenePass::ScenePass(SdlGlesBackend& backend) : backend_(backend), worldUi_(backend) {
+ScenePass::ScenePass(GlesRenderer& backend) : backend_(backend), worldUi_(backend) {
   namespace ss = scene_shaders;
   const std::string litVertex = ss::LitVertex();
   bool ok = programs_[kLit].Build("scene lit", litVertex, ss::LitFragment());
@@ -247,10 +246,9 @@ void ScenePass::Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats)
 void ScenePass::EndStep(Step step) {
   if (!settings_.timeSteps) return;
   glFinish();
-  const uint64_t now = SDL_GetPerformanceCounter();
-  if (stepStartTicks_ != 0)
-    passStats_.stepMs[step] +=
-        1000.0 * static_cast<double>(now - stepStartTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  const uint64_t now = static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+  if (stepStartTicks_ != 0) passStats_.stepMs[step] += 1e-6 * static_cast<double>(now - stepStartTicks_);
   stepStartTicks_ = now;
 }
 

@@ -69,7 +69,7 @@
 
 namespace platform {
 
-class SdlGlesBackend;
+class GlesRenderer;
 class Camera;
 class Environment;
 class Light;
@@ -115,7 +115,7 @@ class ScenePass : public GlPass {
     std::array<double, kStepCount> stepMs{};  // with Settings::timeSteps, summed over cameras
   };
 
-  explicit ScenePass(SdlGlesBackend& backend);
+  explicit ScenePass(GlesRenderer& backend);
   ~ScenePass() override;
   ScenePass(const ScenePass&) = delete;
   ScenePass& operator=(const ScenePass&) = delete;
@@ -222,7 +222,7 @@ class ScenePass : public GlPass {
   static bool ExtendLast(Item& last, const Item& next, bool shadowKey);
   static bool SameGeometry(const Item& a, const Item& b);
 
-  SdlGlesBackend& backend_;
+  GlesRenderer& backend_;
   Settings settings_;
   PassStats passStats_;
   bool ready_ = false;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/backend/sdl/sdl_gles_backend.h"
+#include "platform/backend/gles/gles_renderer.h"
 #include "platform/backend/gles/ui_batcher.h"
 #include "platform/backend/gles/ui_draw_adapter.h"
 #include "platform/backend/gles/ui_pass.h"

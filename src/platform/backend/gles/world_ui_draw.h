@@ -23,11 +23,11 @@ namespace platform {
 
 class Camera;
 class Scene;
-class SdlGlesBackend;
+class GlesRenderer;
 
 class WorldUiDraw {
  public:
-  explicit WorldUiDraw(SdlGlesBackend& backend) : backend_(backend) {}
+  explicit WorldUiDraw(GlesRenderer& backend) : backend_(backend) {}
 
   // ---- per frame ----
   // The next Draw looks at this frame's draw list anew (the UI pass's
@@ -46,7 +46,7 @@ class WorldUiDraw {
     uint32_t index;  // into all_
   };
 
-  SdlGlesBackend& backend_;
+  GlesRenderer& backend_;
   bool collected_ = false;  // anyWorld_ is this frame's
   bool anyWorld_ = false;
   std::vector<UiDrawItem> ordered_;  // reused every frame

@@ -2,7 +2,18 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define RUNNER_AL_LOOPBACK 1
+#else
+// The browser's OpenAL (emscripten's) has no extension header and no
+// loopback device: OpenLoopback returns nullptr there.
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
+#define RUNNER_AL_LOOPBACK 0
+#endif
+#ifndef AL_FORMAT_MONO_FLOAT32
+#define AL_FORMAT_MONO_FLOAT32 0x10010  // AL_EXT_FLOAT32, which the browser's OpenAL has
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -232,6 +243,9 @@ OpenAlAudioDevice::OpenAlAudioDevice(const char* deviceName) : state_(std::make_
 
 OpenAlAudioDevice::OpenAlAudioDevice(LoopbackTag, int sampleRateHz) : state_(std::make_unique<State>()) {
   State& s = *state_;
+#if !RUNNER_AL_LOOPBACK
+  s.GoSilent("this OpenAL has no loopback device");
+#else
   auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
   if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE || !open) {
     s.GoSilent("ALC_SOFT_loopback is not supported");
@@ -255,6 +269,7 @@ OpenAlAudioDevice::OpenAlAudioDevice(LoopbackTag, int sampleRateHz) : state_(std
                                ALC_FREQUENCY, sampleRateHz, ALC_HRTF_SOFT, ALC_FALSE,
                                ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
   s.Start(attributes);
+#endif
 }
 
 std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::OpenLoopback(int sampleRateHz) {

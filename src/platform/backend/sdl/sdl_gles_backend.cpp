@@ -6,12 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/backend/gles/atlas_font_metrics.h"
-#include "platform/backend/gles/gl_debug.h"
-#include "platform/backend/gles/screenshot.h"
 #include "platform/backend/sdl/sdl_input_map.h"
-#include "platform/backend/gles/ui_batcher.h"
-#include "platform/backend/gles/ui_pass.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 
@@ -125,36 +120,18 @@ bool SdlGlesBackend::Open(const SdlGlesOptions& options, std::string& error) {
   pacer_.SetVsyncRequested(vsyncAccepted, displayHz);
 
   UpdateDrawableSize();
-  clearColour_ = options.clearColour;
-
-  fonts_.Build(options.fonts);
-  int regular = fonts_.FaceIndex("regular");
-  int bold = fonts_.FindFace("bold");
-  metrics_ = std::make_unique<AtlasFontMetrics>(fonts_, regular, bold >= 0 ? bold : regular);
-  FontMetrics::Install(metrics_.get());
-  fontTexture_.UploadR8("font_atlas", fonts_.AtlasWidth(), fonts_.AtlasHeight(), fonts_.AtlasPixels(),
-                        {.linear = true, .mipmaps = true});
-  batcher_ = std::make_unique<UiBatcher>();
-  batcher_->Init();  // a broken UI shader is logged; the game still runs without UI
-  batcher_->SetFont(&fonts_, &fontTexture_);
-  uiPass_ = std::make_unique<UiPass>(*batcher_, fonts_);
-  PLATFORM_GL_CHECK("SdlGlesBackend::Open");
+  InitRenderer(options.fonts, options.clearColour);
 
   Log::Info("backend", renderer_ + ", " + SDL_GetCurrentVideoDriver() + " video, drawable " +
-                           std::to_string(drawableWidth_) + "x" + std::to_string(drawableHeight_) +
+                           std::to_string(DrawableWidth()) + "x" + std::to_string(DrawableHeight()) +
                            (samples > 0 ? ", MSAA " + std::to_string(samples) + "x" : "") +
                            (vsyncAccepted ? ", vsync" : ", frame cap"));
   return true;
 }
 
 SdlGlesBackend::~SdlGlesBackend() {
-  if (metrics_ && &FontMetrics::Active() == metrics_.get()) FontMetrics::Install(nullptr);
   // GL objects go while the context still exists.
-  passes_.clear();
-  textures_.Clear();
-  uiPass_.reset();
-  batcher_.reset();
-  fontTexture_.Release();
+  ReleaseRenderer();
   if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (sdlStarted_) {
@@ -172,12 +149,12 @@ void SdlGlesBackend::SetAudio(std::unique_ptr<AudioDevice> audio) {
 
 void SdlGlesBackend::UpdateDrawableSize() {
   SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
-  SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+  int widthPx = 0, heightPx = 0;
+  SDL_GL_GetDrawableSize(window_, &widthPx, &heightPx);
   // Some drivers report 0 while a window is being created or minimised.
   windowWidth_ = std::max(windowWidth_, 1);
   windowHeight_ = std::max(windowHeight_, 1);
-  drawableWidth_ = std::max(drawableWidth_, 1);
-  drawableHeight_ = std::max(drawableHeight_, 1);
+  SetDrawableSize(widthPx, heightPx);
 }
 
 void SdlGlesBackend::SetFullscreen(bool on) {
@@ -240,7 +217,7 @@ bool SdlGlesBackend::PollInput(Input& input) {
         // Mouse events SDL made from a touch would double the finger.
         if (Paused() || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         Vec2 p = WindowPointToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), windowWidth_,
-                                     windowHeight_, drawableWidth_, drawableHeight_);
+                                     windowHeight_, DrawableWidth(), DrawableHeight());
         if (e.type == SDL_MOUSEBUTTONDOWN)
           router_.MouseDown(input, p);
         else
@@ -250,14 +227,14 @@ bool SdlGlesBackend::PollInput(Input& input) {
       case SDL_MOUSEMOTION:
         if (Paused() || e.motion.which == SDL_TOUCH_MOUSEID) break;
         router_.MouseMove(input, WindowPointToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y),
-                                                     windowWidth_, windowHeight_, drawableWidth_, drawableHeight_));
+                                                     windowWidth_, windowHeight_, DrawableWidth(), DrawableHeight()));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
         // Touches SDL made from the mouse would double the mouse.
         if (Paused() || e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-        Vec2 p = FingerToPixels(e.tfinger.x, e.tfinger.y, drawableWidth_, drawableHeight_);
+        Vec2 p = FingerToPixels(e.tfinger.x, e.tfinger.y, DrawableWidth(), DrawableHeight());
         int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN)
           router_.FingerDown(input, id, p);
@@ -283,7 +260,7 @@ bool SdlGlesBackend::PollInput(Input& input) {
         break;
     }
   }
-  input.SetScreenSize(drawableWidth_, drawableHeight_);
+  input.SetScreenSize(DrawableWidth(), DrawableHeight());
   return running;
 }
 
@@ -316,7 +293,7 @@ void SdlGlesBackend::Present(int targetFrameRate) {
     return;
   }
   SDL_GL_SwapWindow(window_);
-  framePending_ = false;
+  MarkPresented();
   uint64_t wait = pacer_.AfterSwap(SDL_GetPerformanceCounter(), targetFrameRate);
   if (pacer_.VsyncIneffective() && !loggedIneffectiveVsync_) {
     loggedIneffectiveVsync_ = true;
@@ -325,71 +302,8 @@ void SdlGlesBackend::Present(int targetFrameRate) {
   if (wait > 0) SleepTicks(wait);
 }
 
-// ---- drawing ----
-
-void SdlGlesBackend::ResetPassState() const {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, drawableWidth_, drawableHeight_);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glUseProgram(0);
-  glBindVertexArray(0);
-}
-
-GlPass* SdlGlesBackend::AddPass(std::unique_ptr<GlPass> pass) {
-  passes_.push_back(std::move(pass));
-  return passes_.back().get();
-}
-
-void SdlGlesBackend::RemovePass(GlPass* pass) {
-  std::erase_if(passes_, [pass](const std::unique_ptr<GlPass>& p) { return p.get() == pass; });
-}
-
-void SdlGlesBackend::Draw(Scene& scene) {
-  FrameStats stats;
-  uiPass_->BeginFrame();
-  ResetPassState();
-  glClearColor(clearColour_.r, clearColour_.g, clearColour_.b, 1.0f);
-  glClearDepthf(1.0f);
-  glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  // A pass may add or remove passes while drawing; index, do not iterate.
-  for (size_t i = 0; i < passes_.size(); ++i) {
-    GlPass* pass = passes_[i].get();
-    ResetPassState();
-    pass->Draw(scene, drawableWidth_, drawableHeight_, stats);
-    PLATFORM_GL_CHECK(pass->Name());
-  }
-  ResetPassState();
-  uiPass_->Draw(scene, drawableWidth_, drawableHeight_, stats);
-  PLATFORM_GL_CHECK("ui");
-  lastStats_ = stats;
-  framePending_ = true;
-}
-
 // ---- screenshots ----
 
-bool SdlGlesBackend::ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& widthPx, int& heightPx) {
-  if (!framePending_ && !warnedLateScreenshot_) {
-    warnedLateScreenshot_ = true;
-    Log::Warning("render", "frame read back after it was presented; take screenshots between Draw and Present");
-  }
-  widthPx = drawableWidth_;
-  heightPx = drawableHeight_;
-  return gl::ReadFramebuffer(widthPx, heightPx, rgbaTopDown);
-}
-
-bool SdlGlesBackend::SaveScreenshot(const std::string& path) {
-  int w = 0, h = 0;
-  if (!ReadPixels(readback_, w, h)) {
-    Log::Error("render", "screenshot '" + path + "': the frame could not be read back");
-    return false;
-  }
-  return gl::WritePng(path, w, h, readback_);
-}
+bool SdlGlesBackend::SaveScreenshot(const std::string& path) { return WriteScreenshot(path); }
 
 }  // namespace platform

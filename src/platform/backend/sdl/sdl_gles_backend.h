@@ -1,16 +1,8 @@
 // The real backend on desktops and phones: an SDL2 window with an OpenGL ES
 // 3.0 context, SDL input turned into the game's one pointer and keys, frame
-// timing from the performance counter, and drawing as a list of GL passes
-// with the UI last. Sound is whatever AudioDevice is handed in (silent until
-// then).
-//
-// Drawing a frame: clear, every registered pass in order (the scene renderer
-// adds its passes here), then the UI pass (the UI model through
-// AppendUiDrawList, then overlays). See GlPass for the GL state each pass
-// starts from.
-//
-// Text: the fonts are baked at start-up and, while the backend lives, the UI
-// model measures with them (FontMetrics::Install), so layout matches drawing.
+// timing from the performance counter; drawing is the GL ES 3 renderer's
+// (GlesRenderer: passes, UI, fonts, screenshots). Sound is whatever
+// AudioDevice is handed in (silent until then).
 //
 // Pixels: the drawable may be larger than the window on high-DPI screens; the
 // GL viewport, Input's screen size, pointer positions and the UI all use
@@ -28,21 +20,14 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/backend.h"
-#include "platform/backend/gles/font_atlas.h"
+#include "platform/backend/gles/gles_renderer.h"
 #include "platform/backend/sdl/frame_pacer.h"
-#include "platform/backend/gles/gl_objects.h"
-#include "platform/backend/gles/gl_pass.h"
-#include "platform/backend/gles/gl_texture_cache.h"
 #include "platform/input/pointer_router.h"
 #include "platform/math/math.h"
 
 struct SDL_Window;
 
 namespace platform {
-
-class AtlasFontMetrics;
-class UiBatcher;
-class UiPass;
 
 struct SdlGlesOptions {
   std::string title = "runner";
@@ -59,7 +44,7 @@ struct SdlGlesOptions {
   std::vector<FontSource> fonts = FontAtlas::DefaultSources();
 };
 
-class SdlGlesBackend : public Backend {
+class SdlGlesBackend : public Backend, public GlesRenderer {
  public:
   // Opens the window and context. Returns nullptr and sets `error` (when
   // given) if there is no video device, no ES 3 context or no window; the
@@ -73,24 +58,13 @@ class SdlGlesBackend : public Backend {
   bool PollInput(Input& input) override;
   float FrameDeltaSeconds() override;
   bool Paused() const override { return focusLost_ || minimized_ || background_; }
-  void Draw(Scene& scene) override;
+  void Draw(Scene& scene) override { RenderFrame(scene); }
   void Present(int targetFrameRate) override;
   AudioDevice& Audio() override { return *audio_; }
-  FrameStats LastFrameStats() const override { return lastStats_; }
+  FrameStats LastFrameStats() const override { return RenderedStats(); }
   // Call between Draw and Present (Engine::afterDraw): reads the frame drawn.
   bool SaveScreenshot(const std::string& path) override;
   const char* Name() const override { return "sdl_gles"; }
-
-  // ---- passes ----
-  // Runs after the passes added before it and before the UI; returns it.
-  GlPass* AddPass(std::unique_ptr<GlPass> pass);
-  void RemovePass(GlPass* pass);
-  UiPass& Ui() { return *uiPass_; }
-  UiBatcher& Batcher() { return *batcher_; }
-  const FontAtlas& Fonts() const { return fonts_; }
-  // GPU copies of CPU textures, shared by every pass.
-  GlTextureCache& Textures() { return textures_; }
-  void SetClearColour(Rgba colour) { clearColour_ = colour; }
 
   // ---- audio ----
   // Replaces the silent device; do it before an Engine is made on this
@@ -98,22 +72,17 @@ class SdlGlesBackend : public Backend {
   void SetAudio(std::unique_ptr<AudioDevice> audio);
 
   // ---- window ----
-  int DrawableWidth() const { return drawableWidth_; }
-  int DrawableHeight() const { return drawableHeight_; }
   bool Fullscreen() const { return fullscreen_; }
   void SetFullscreen(bool on);
   bool Offscreen() const { return offscreen_; }
   bool VsyncActive() const { return !pacer_.Capping(); }
   const std::string& RendererDescription() const { return renderer_; }  // GL version and renderer
-  // The frame drawn since the last Present as RGBA8, rows top-down.
-  bool ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& widthPx, int& heightPx);
   SDL_Window* Window() const { return window_; }
 
  private:
   SdlGlesBackend();
   bool Open(const SdlGlesOptions& options, std::string& error);
   void UpdateDrawableSize();
-  void ResetPassState() const;
   void SetPausedFlag(bool& flag, bool on, Input& input);
   void SleepTicks(uint64_t ticks) const;
 
@@ -125,9 +94,7 @@ class SdlGlesBackend : public Backend {
   bool fullscreen_ = false;
   std::string renderer_;
 
-  int windowWidth_ = 0, windowHeight_ = 0;      // points
-  int drawableWidth_ = 0, drawableHeight_ = 0;  // px
-  Rgba clearColour_;
+  int windowWidth_ = 0, windowHeight_ = 0;  // points
 
   bool focusLost_ = false;
   bool minimized_ = false;
@@ -138,19 +105,8 @@ class SdlGlesBackend : public Backend {
   uint64_t lastFrameTicks_ = 0;  // 0 = restart timing at the next frame
   FramePacer pacer_{1};
   bool loggedIneffectiveVsync_ = false;
-  bool framePending_ = false;  // drawn, not yet presented
-  bool warnedLateScreenshot_ = false;
 
   std::unique_ptr<AudioDevice> audio_;
-  FontAtlas fonts_;
-  std::unique_ptr<AtlasFontMetrics> metrics_;
-  gl::GlTexture fontTexture_;
-  GlTextureCache textures_;
-  std::unique_ptr<UiBatcher> batcher_;
-  std::unique_ptr<UiPass> uiPass_;
-  std::vector<std::unique_ptr<GlPass>> passes_;
-  FrameStats lastStats_;
-  std::vector<uint8_t> readback_;  // screenshot scratch, reused
 };
 
 }  // namespace platform
