@@ -54,9 +54,9 @@ class PostFinaleView : public ::testing::Test {
     PinGlDriverLibraries();
     gl_->AddPass(std::make_unique<platform::ScenePass>(*gl_));
     world_ = std::make_unique<PostFinaleWorld>(std::move(backend));
-    // The GL backend measures real frame times; a loaded machine would then
-    // play a different finale each run. Fixed 1/60 s frames make it repeat.
-    world_->Engine().beforeFrame = [](platform::Input&, float& frameSeconds) { frameSeconds = 1.0f / 60.0f; };
+    // Fixed 1/60 s frames, stepped without drawing: only the shots draw, so
+    // the finale repeats exactly and takes seconds, not minutes, at 4x MSAA.
+    world_->drawFrames = false;
     world_->Scene().GetInput().SetScreenSize(gl_->DrawableWidth(), gl_->DrawableHeight());
     Stage();
     return true;
