@@ -63,7 +63,7 @@ class RunLog {
 };
 
 SkillRun Play(const content::LevelData& level, const std::shared_ptr<const content::LevelGeometry>& geometry,
-              game::BotSkill skill, const std::string& assetsDir, uint64_t seed) {
+              game::BotSkill skill, const std::string& assetsDir, uint64_t seed, int sightEveryNthFrame) {
   SkillRun run;
   run.skill = skill;
   const Clock::time_point start = Clock::now();
@@ -103,6 +103,8 @@ SkillRun Play(const content::LevelData& level, const std::shared_ptr<const conte
     return run;
   }
   auto* probe = scene.CreateNode("LevelProbe")->AddComponent<LevelProbe>();
+  auto* sight = scene.CreateNode("SightProbe")->AddComponent<SightProbe>();
+  sight->everyNthFrame = sightEveryNthFrame;
 
   const auto frameLimit = static_cast<uint64_t>(RUN_LIMIT_SECONDS / FRAME_SECONDS);
   for (uint64_t frame = 0; frame < frameLimit && engine->Step(); ++frame) {
@@ -120,6 +122,7 @@ SkillRun Play(const content::LevelData& level, const std::shared_ptr<const conte
   run.doors = probe->Doors();
   run.rooms = probe->Rooms();
   run.samples = probe->Samples();
+  run.sight = sight->Counts();
   run.gameSeconds = scene.GetTime().time;
   session.Finish(error);
   engine.reset();
@@ -199,6 +202,8 @@ std::string CheckerUsage() {
                     shipped ones
   --assets-dir DIR  the game's assets (tuning, shipped levels) when they are
                     not found next to the program or the working folder
+  --show-hidden     after the table, list the frames on which the camera
+                    could not see her (when, which part, hidden by what)
   --seed N          seed of the game's and the bot's random draws (default 1)
   --help            this text
 Exit code: 0 when every file is clean, 1 when a problem was found, 2 for a
@@ -221,6 +226,8 @@ CheckerParse ParseCheckerOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--json") {
       o.json = true;
+    } else if (a == "--show-hidden") {
+      o.showHidden = true;
     } else if (a == "--chart") {
       if (!value(v)) return fail("expected a folder for the charts");
       o.chartDir = v;
@@ -266,8 +273,9 @@ std::string UnplayableVerdict(const LevelCheck& level) {
 
 }  // namespace
 
-SkillRun PlayLevel(const content::LevelData& level, game::BotSkill skill, const std::string& assetsDir, uint64_t seed) {
-  return Play(level, content::MakeLevelGeometry(level), skill, assetsDir, seed);
+SkillRun PlayLevel(const content::LevelData& level, game::BotSkill skill, const std::string& assetsDir, uint64_t seed,
+                   int sightEveryNthFrame) {
+  return Play(level, content::MakeLevelGeometry(level), skill, assetsDir, seed, sightEveryNthFrame);
 }
 
 CheckReport CheckLevels(const CheckerOptions& options) {
@@ -305,7 +313,7 @@ CheckReport CheckLevels(const CheckerOptions& options) {
       const content::LevelData& level = catalogue.levels[i];
       auto geometry = content::MakeLevelGeometry(level);
       for (game::BotSkill skill : options.skills)
-        report.levels[i].runs.push_back(Play(level, geometry, skill, assets, options.seed));
+        report.levels[i].runs.push_back(Play(level, geometry, skill, assets, options.seed, options.sightEveryNthFrame));
       if (std::string verdict = UnplayableVerdict(report.levels[i]); !verdict.empty())
         report.problems.push_back(level.file + ": " + verdict);
     }
@@ -336,11 +344,15 @@ CheckReport CheckLevels(const CheckerOptions& options) {
 
 // ---- output ----
 
+std::string HiddenText(const SightCounts& sight) {
+  return std::to_string(sight.hidden[0]) + "/" + std::to_string(sight.hidden[1]) + "/" + std::to_string(sight.hidden[2]);
+}
+
 std::string FormatCheckTable(const CheckReport& report) {
   std::string out;
   char line[512];
-  std::snprintf(line, sizeof line, "%-20s %-6s %-9s %-10s %8s  %-9s %8s %6s %5s  %-16s %s\n", "level", "finale",
-                "skill", "outcome", "time", "stage", "progress", "coins", "mult", "doors", "rooms");
+  std::snprintf(line, sizeof line, "%-20s %-6s %-9s %-10s %8s  %-9s %8s %6s %5s  %-16s %-24s %s\n", "level", "finale",
+                "skill", "outcome", "time", "stage", "progress", "coins", "mult", "doors", "rooms", "hidden");
   out += line;
   for (const LevelCheck& level : report.levels) {
     const char* finale = level.finale == content::FinaleKind::SecurityPost ? "post"
@@ -351,11 +363,12 @@ std::string FormatCheckTable(const CheckReport& report) {
       const float progress = DecidingProgress(run);
       std::string mult = "-";
       if (run.multiplier >= 0) mult = std::string("x").append(std::to_string(run.multiplier));
-      std::snprintf(line, sizeof line, "%-20.20s %-6s %-9s %-10s %6.1f s  %-9s %7d%% %6d %5s  %-16s %s\n",
+      std::snprintf(line, sizeof line, "%-20.20s %-6s %-9s %-10s %6.1f s  %-9s %7d%% %6d %5s  %-16s %-24s %s\n",
                     level.name.c_str(), finale, std::string(game::BotSkillName(run.skill)).c_str(),
                     RunOutcomeText(run).c_str(), TimeToEnd(run),
                     std::string(game::StageName(stage)).c_str(), Percent(progress),
-                    run.result.coins, mult.c_str(), Choices(run.doors).c_str(), Choices(run.rooms).c_str());
+                    run.result.coins, mult.c_str(), Choices(run.doors).c_str(), Choices(run.rooms).c_str(),
+                    HiddenText(run.sight).c_str());
       out += line;
     }
   }
@@ -369,6 +382,20 @@ std::string FormatCheckTable(const CheckReport& report) {
   std::snprintf(line, sizeof line, "%zu levels, %d runs, %zu problems; %.1f s of play checked in %.2f s\n",
                 report.levels.size(), runs, report.problems.size(), game, report.wallSeconds);
   out += line;
+  return out;
+}
+
+std::string FormatHiddenFrames(const CheckReport& report) {
+  std::string out;
+  char line[512];
+  for (const LevelCheck& level : report.levels)
+    for (const SkillRun& run : level.runs)
+      for (const SightMiss& m : run.sight.misses) {
+        std::snprintf(line, sizeof line, "%-20.20s %-9s %-6s %4d frames %6.2f-%6.2f s  %s\n", level.name.c_str(),
+                      std::string(game::BotSkillName(run.skill)).c_str(), SightPhaseName(m.phase), m.frames,
+                      m.firstSeconds, m.lastSeconds, m.by.c_str());
+        out += line;
+      }
   return out;
 }
 
@@ -393,6 +420,9 @@ std::string CheckReportJson(const CheckReport& report) {
       j["multiplier"] = run.multiplier < 0 ? nlohmann::json() : nlohmann::json(run.multiplier);
       j["doors"] = ChoicesJson(run.doors, false);
       j["rooms"] = ChoicesJson(run.rooms, true);
+      nlohmann::json hidden;
+      for (int p = 0; p < SIGHT_PHASES; ++p) hidden[SightPhaseName(static_cast<SightPhase>(p))] = run.sight.hidden[p];
+      j["hiddenFrames"] = std::move(hidden);
       j["errors"] = run.logErrors;
       j["wallSeconds"] = Rounded(run.wallSeconds, 1000);
       runs.push_back(std::move(j));
@@ -418,6 +448,7 @@ int RunChecker(const CheckerOptions& options) {
   for (const std::string& m : report.problems) std::fprintf(stderr, "%s\n", m.c_str());
   const std::string text = options.json ? CheckReportJson(report) : FormatCheckTable(report);
   std::fputs(text.c_str(), stdout);
+  if (options.showHidden) std::fputs(FormatHiddenFrames(report).c_str(), stdout);
   std::fflush(stdout);
   return CheckerExitCode(report);
 }

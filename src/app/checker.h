@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/checker_probe.h"
+#include "app/checker_sight.h"
 #include "content/level/level_data.h"
 #include "dev/autoplay_bot.h"
 #include "dev/level_run_report.h"
@@ -32,11 +33,13 @@ namespace app {
 struct CheckerOptions {
   bool json = false;
   bool help = false;
+  bool showHidden = false;  // list where and by what she was hidden, after the table
   std::string chartDir;   // empty: no charts
   std::string levelsDir;  // empty: the shipped levels
   std::string assetsDir;  // tuning and the shipped levels; empty: content::FindAssetsDir()
   uint64_t seed = 1;
   int levelLimit = 0;     // play only the first N playable levels (0: all); all are validated
+  int sightEveryNthFrame = 1;  // how thinly the line of sight to her is tested (1: every frame)
   // Played with each skill, in this order.
   std::vector<game::BotSkill> skills = {game::BotSkill::Good, game::BotSkill::Careless, game::BotSkill::Random};
 };
@@ -64,6 +67,7 @@ struct SkillRun {
   std::vector<ChoiceTaken> doors;
   std::vector<ChoiceTaken> rooms;
   std::vector<ProgressSample> samples;
+  SightCounts sight;  // frames on which the camera could not see her, by phase
   std::vector<std::string> logErrors;  // what the game logged as errors during the run
   double gameSeconds = 0;  // simulated, menu included
   double wallSeconds = 0;  // real time the run took
@@ -92,7 +96,7 @@ CheckReport CheckLevels(const CheckerOptions& options);
 // One run of `level` (already validated) with `skill`: the real boot scene
 // from `assetsDir` with this level as its only one.
 SkillRun PlayLevel(const content::LevelData& level, game::BotSkill skill, const std::string& assetsDir,
-                   uint64_t seed);
+                   uint64_t seed, int sightEveryNthFrame = 1);
 
 // ---- output ----
 // Her look and progress where the finale took over (what decided it), or at
@@ -101,8 +105,12 @@ game::OrlennaStage DecidingStage(const SkillRun& run);
 float DecidingProgress(const SkillRun& run);
 // "won", "failed", "track end", "timed out", or "no end" (the frame limit came first).
 std::string RunOutcomeText(const SkillRun& run);
+// "run/room/finale" hidden frames, e.g. "0/0/12".
+std::string HiddenText(const SightCounts& sight);
 // One row per level and skill under a header.
 std::string FormatCheckTable(const CheckReport& report);
+// One line per frame on which she was hidden (the first few of each run).
+std::string FormatHiddenFrames(const CheckReport& report);
 // {"problems": [...], "levelUps": [...], "levels": [{"file", "name", "runs": [...]}], "seconds": ...}
 std::string CheckReportJson(const CheckReport& report);
 int CheckerExitCode(const CheckReport& report);

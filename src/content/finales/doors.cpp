@@ -122,12 +122,16 @@ platform::SceneNode& BuildDoorPair(platform::Scene& scene, platform::SceneNode& 
     look.plate = good ? Rgba::Hex(0xFFD23F) : Rgba::Hex(0x4A3560);
     look.ink = good ? Rgba::Hex(0x7A3E00) : Rgba::Hex(0xFFFFFF);
     look.fontSizeM = side.caption.size() > 9 ? 0.26f : 0.32f;
-    AddCaptionBoard(scene, &r.Node(), "Caption", side.caption, {0, doors::ARCH_HEIGHT_M + 0.55f, 0}, look);
-    platform::SceneNode& item = BuildEmblem(scene, &r.Node(), side.item, 1.35f);
-    item.SetName("Item");
-    item.SetLocalPosition({0, ITEM_HEIGHT_M, 0});
-    motion::AttachSpin(item, {.degreesPerSecond = {0, 70, 0}, .bobHeightM = 0.12f, .bobTime = 0.45f});
-    return Door{&r, &item};
+    // What the door shows, caption and emblem, goes the moment she passes:
+    // over the door she took and the one beside it, both stand on the line
+    // from the camera to her while she runs on.
+    platform::SceneNode* shown = scene.CreateNode("Item", &r.Node());
+    AddCaptionBoard(scene, shown, "Caption", side.caption, {0, doors::ARCH_HEIGHT_M + 0.55f, 0}, look);
+    platform::SceneNode& emblem = BuildEmblem(scene, shown, side.item, 1.35f);
+    emblem.SetName("Emblem");
+    emblem.SetLocalPosition({0, ITEM_HEIGHT_M, 0});
+    motion::AttachSpin(emblem, {.degreesPerSecond = {0, 70, 0}, .bobHeightM = 0.12f, .bobTime = 0.45f});
+    return Door{&r, shown};
   };
   const Door left = door("LeftArch", road * 0.5f, params.leftIsGood, params.left);
   const Door right = door("RightArch", -road * 0.5f, !params.leftIsGood, params.right);

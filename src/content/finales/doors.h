@@ -11,8 +11,9 @@
 //                         her left
 //     Arches              the model (hidden when the fade ends)
 //       LeftArch          one renderer, two materials: frame, glow panel
-//         Caption         world-space board with the caption
-//         Item            the emblem shown on the door (spins)
+//         Item            what the door shows, hidden once she passes:
+//           Caption       world-space board with the caption
+//           Emblem        the emblem floating in the opening (spins)
 //       RightArch         the same
 #pragma once
 
@@ -52,7 +53,9 @@ struct DoorPairParams {
 namespace doors {
 inline constexpr std::string_view ROOT = "DoorPair";
 inline constexpr float ARCH_HEIGHT_M = 3.1f;
-inline constexpr float FADE_S = 2.5f;  // DISABLE_TIME: gone soon after the camera has passed
+// DISABLE_TIME: the arches are see-through before the line from the camera
+// to her, sweeping up as she runs on, reaches their tops (about 0.5 s).
+inline constexpr float FADE_S = 0.6f;
 }  // namespace doors
 
 // Builds the pair under `levelRoot` at `params.at` along `track` and

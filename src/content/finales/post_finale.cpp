@@ -136,7 +136,7 @@ void BuildPost(platform::Scene& scene, Built& b, PostLibrary& lib) {
     leafR->SetLocalPose({b.halfOpening, 0, 0}, platform::AngleAxis(180, platform::axis::Up));
     Draw(*leafR, leafMesh, painted);
     SceneNode* symbol = scene.CreateNode("Symbol", gateNode);
-    symbol->SetLocalPosition({0, -ARCH_DROP_M, -0.1f});
+    symbol->SetLocalPosition({0, ARCH_RISE_M, -0.1f});
     Draw(*symbol, lib.Mesh("emblem " + std::to_string(i) + " " + Hex(colour), [&] { return MakeGateEmblem(i, colour); }),
          emblem);
     gate->_leftDoor = leafL;

@@ -73,28 +73,30 @@ void Booth(MeshBuilder& b, Vec3 at, float facing, Rgba stripe) {
 
 // One gate arch: two posts banded in the set's colour with golden balls, a
 // beam with a crest, and lanterns hanging on the posts' inner faces.
-// The beam sits low enough that the camera riding behind and above her
-// (about 4 m up) passes over the crests instead of through them.
+// The beam, the crest and the emblem's ropes all stand higher than the
+// camera riding behind her (about 4.4 m up): as she walks through, the line
+// from the camera to her sweeps every height between her chest and the
+// camera, so anything spanning the way below that would hide her.
 void Arch(MeshBuilder& b, float z, float half, Rgba colour) {
   const float postX = half + 0.28f;
   for (int side = -1; side <= 1; side += 2) {
     const float x = side * postX;
     parts::Part(b, parts::Box(), {x, 0.15f, z}, {0.75f, 0.3f, 0.75f}, Rgba::Hex(0xE9E4F2));
-    parts::Part(b, parts::RoundBox(), {x, 1.45f - ARCH_DROP_M * 0.5f + 0.3f, z}, {0.5f, 3.2f - ARCH_DROP_M, 0.5f}, colour);
-    for (float y : {0.7f, 1.6f - ARCH_DROP_M * 0.5f, 2.5f - ARCH_DROP_M}) parts::Part(b, parts::Box(), {x, y, z}, {0.54f, 0.14f, 0.54f}, kWhite);
-    parts::Part(b, parts::Box(), {x, 3.42f - ARCH_DROP_M, z}, {0.64f, 0.16f, 0.64f}, kWhite);
-    parts::Part(b, parts::Sphere(), {x, 3.72f - ARCH_DROP_M, z}, Vec3(0.26f), kGold);
+    parts::Part(b, parts::RoundBox(), {x, 1.45f + ARCH_RISE_M * 0.5f + 0.3f, z}, {0.5f, 3.2f + ARCH_RISE_M, 0.5f}, colour);
+    for (float y : {0.7f, 1.6f + ARCH_RISE_M * 0.5f, 2.5f + ARCH_RISE_M}) parts::Part(b, parts::Box(), {x, y, z}, {0.54f, 0.14f, 0.54f}, kWhite);
+    parts::Part(b, parts::Box(), {x, 3.42f + ARCH_RISE_M, z}, {0.64f, 0.16f, 0.64f}, kWhite);
+    parts::Part(b, parts::Sphere(), {x, 3.72f + ARCH_RISE_M, z}, Vec3(0.26f), kGold);
     // Lantern bracket towards the road.
-    parts::Part(b, parts::Box(), {x - side * 0.35f, 2.75f - ARCH_DROP_M, z - 0.3f}, {0.35f, 0.06f, 0.06f}, kDarkWood);
+    parts::Part(b, parts::Box(), {x - side * 0.35f, 2.75f + ARCH_RISE_M, z - 0.3f}, {0.35f, 0.06f, 0.06f}, kDarkWood);
   }
   // The beam, with a bow of its colour in the middle.
-  parts::Part(b, parts::RoundBox(), {0, 3.2f - ARCH_DROP_M, z}, {2 * postX, 0.36f, 0.36f}, kWhite);
-  parts::Part(b, parts::Box(), {0, 3.2f - ARCH_DROP_M, z - 0.19f}, {2 * postX - 0.5f, 0.12f, 0.04f}, colour);
-  parts::Part(b, parts::Sphere(), {0, 3.55f - ARCH_DROP_M, z}, {0.55f, 0.42f, 0.18f}, colour);
-  parts::Part(b, parts::Sphere(), {0, 3.55f - ARCH_DROP_M, z - 0.1f}, {0.34f, 0.26f, 0.12f}, kWhite);
+  parts::Part(b, parts::RoundBox(), {0, 3.2f + ARCH_RISE_M, z}, {2 * postX, 0.36f, 0.36f}, kWhite);
+  parts::Part(b, parts::Box(), {0, 3.2f + ARCH_RISE_M, z - 0.19f}, {2 * postX - 0.5f, 0.12f, 0.04f}, colour);
+  parts::Part(b, parts::Sphere(), {0, 3.55f + ARCH_RISE_M, z}, {0.55f, 0.42f, 0.18f}, colour);
+  parts::Part(b, parts::Sphere(), {0, 3.55f + ARCH_RISE_M, z - 0.1f}, {0.34f, 0.26f, 0.12f}, kWhite);
   // Ropes the emblem hangs from (they stay when it is taken down).
   for (int side = -1; side <= 1; side += 2)
-    parts::Part(b, parts::Cylinder(), {side * 0.3f, 2.95f - ARCH_DROP_M, z - 0.08f}, {0.015f, 0.5f, 0.015f}, Rgba::Hex(0xB08850));
+    parts::Part(b, parts::Cylinder(), {side * 0.3f, 2.95f + ARCH_RISE_M, z - 0.08f}, {0.015f, 0.5f, 0.015f}, Rgba::Hex(0xB08850));
 }
 
 }  // namespace
@@ -174,7 +176,7 @@ Mesh MakeArchLanterns(const GroundsPlan& plan) {
     const float z = plan.firstGateZ + i * plan.gateSpacing;
     for (int side = -1; side <= 1; side += 2) {
       const float x = side * (plan.halfOpeningM + 0.28f - 0.5f);
-      parts::Part(b, parts::Sphere(), {x, 2.55f - ARCH_DROP_M, z - 0.3f}, {0.14f, 0.2f, 0.14f}, Rgba::Hex(0xFFE7A0));
+      parts::Part(b, parts::Sphere(), {x, 2.55f + ARCH_RISE_M, z - 0.3f}, {0.14f, 0.2f, 0.14f}, Rgba::Hex(0xFFE7A0));
     }
   }
   return b.Build("arch lanterns");

@@ -48,9 +48,9 @@ class PostLibrary : public platform::SceneSystem {
 // booths, the four gate arches and the castle hill, in the finale root's
 // space (gate set i at z = gateZ0 + i * spacing; stairs' foot at ladderZ;
 // the hill's plateau, at `hillHeight`, centred at hillZ).
-// How much lower than their first design the gate arches stand (metres),
-// with the emblems hanging from them: the follow camera rides over them.
-inline constexpr float ARCH_DROP_M = 0.6f;
+// How much higher than their first design the gate arches stand (metres),
+// with the emblems hanging from them: the follow camera passes under them.
+inline constexpr float ARCH_RISE_M = 1.9f;
 
 struct GroundsPlan {
   float halfOpeningM = 2.3f;

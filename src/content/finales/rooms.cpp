@@ -35,7 +35,7 @@ namespace fs = figure_state;
 constexpr float WALL_HEIGHT_M = 2.7f;
 constexpr float WALL_M = 0.16f;
 constexpr float ROOM_TURN_DEG = 35;  // rooms turned from square to the road towards the oncoming heroine
-constexpr float SIGN_HEIGHT_M = 4.6f;  // the board above the chase camera's line of sight
+constexpr float SIGN_HEIGHT_M = 5.3f;  // the beam's underside above the chase camera (about 4.4 m up)
 
 // How a kind of room looks and what its figures do.
 struct RoomStyle {
@@ -389,7 +389,13 @@ void AttachTrespassingEffect(platform::SceneNode& heroine) {
   platform::SceneNode* core = scene.CreateNode("Core", ball);
   core->SetLocalPosition({0, 0.9f, 0});
   core->SetLocalScale(Vec3(0.55f));
-  core->AddComponent<platform::MeshRenderer>(props.Mesh(PropMesh::GlowSphere), props.Material(PropMaterial::FairyGlow));
+  // A see-through glow: she shrinks into it and grows out of it in the same
+  // place, so a solid ball would hide her as she arrives and leaves.
+  auto glow = props.Material(PropMaterial::FairyGlow)->Clone();
+  glow->SetShader(platform::shader::Transparent);
+  glow->SetMainColour(Rgba::Hex(0xFFB8E6, 0.3f));
+  glow->depthWrite = false;
+  core->AddComponent<platform::MeshRenderer>(props.Mesh(PropMesh::GlowSphere), glow);
   motion::AttachSpin(*core, {.degreesPerSecond = {0, 240, 0}, .pulseMin = 0.9f, .pulseMax = 1.1f, .pulseTime = 0.25f});
   auto* trail = core->AddComponent<platform::ParticleEmitter>();
   trail->emissionRate = 60;

@@ -206,6 +206,7 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
   AttachTrespassingEffect(heroine->Node());
   BuildCameraRig(scene, root);
   BuildGameUi(scene, root, options.showFps);
+  AttachHeadDisplays(heroine->Node(), *root);
 
   root->SetActive(true);
   if (errorsOut) errorsOut->messages.insert(errorsOut->messages.end(), errors.messages.begin(), errors.messages.end());

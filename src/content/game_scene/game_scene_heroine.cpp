@@ -11,6 +11,7 @@
 #include "content/props/prop_library.h"
 #include "content/props/props.h"
 #include "effects/fairy.h"
+#include "ui/head_displays.h"
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/game_scene_parts.h"
 #include "heroine/player_controller.h"
@@ -21,6 +22,7 @@
 #include "platform/render/particle_emitter.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -181,6 +183,19 @@ game::PlayerController* BuildHeroine(platform::Scene& scene, platform::SceneNode
 
   BuildCoinCounter(scene, *node, *player);
   return player;
+}
+
+void AttachHeadDisplays(platform::SceneNode& heroine, platform::SceneNode& sceneRoot) {
+  auto* displays = heroine.AddComponent<game::HeadDisplays>();
+  displays->_player = heroine.GetComponent<game::PlayerController>();
+  if (platform::SceneNode* counter = heroine.Find("CoinCounter")) {
+    displays->_counter = counter;
+    displays->_counterGroup = counter->AddComponent<platform::CanvasGroup>();
+    displays->_counterScale = counter->LocalScale().x;
+  }
+  platform::SceneNode* bar = sceneRoot.FindDeep(game_scene::PROGRESS_BAR);
+  if (platform::SceneNode* parts = bar ? bar->Find("Parts") : nullptr)
+    displays->_barGroup = parts->AddComponent<platform::CanvasGroup>();
 }
 
 }  // namespace content

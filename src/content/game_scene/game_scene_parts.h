@@ -24,6 +24,9 @@ namespace content {
 // with her four look models, the materials of the transformation and the
 // world-space coin counter above her head.
 game::PlayerController* BuildHeroine(platform::Scene& scene, platform::SceneNode* parent);
+// Her coin counter and the progress bar under `sceneRoot` step out of the
+// way of choices and finales, the counter facing the camera (HeadDisplays).
+void AttachHeadDisplays(platform::SceneNode& heroine, platform::SceneNode& sceneRoot);
 
 // ---- camera (game_scene_camera.cpp) ----
 // The rig with the CameraController and its child camera.

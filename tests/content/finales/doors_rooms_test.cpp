@@ -63,8 +63,8 @@ TEST(DoorPairContent, TwoArchesWithCaptionsItemsAndTheSharedDoorMaterials) {
   EXPECT_EQ(right->SharedMaterials(), (std::vector{mats[2], mats[3]}));
   EXPECT_EQ(game::ChooseDoor::OriginMaterials()[0], mats[0]);
   for (const auto& m : mats) EXPECT_TRUE(m->IsTransparent());
-  EXPECT_EQ(root.FindDeep("LeftArch")->Find("Caption")->Find("Label")->GetComponent<platform::Text>()->text, "GYM");
-  EXPECT_EQ(root.FindDeep("RightArch")->Find("Caption")->Find("Label")->GetComponent<platform::Text>()->text, "FAST FOOD");
+  EXPECT_EQ(root.FindDeep("LeftArch")->Find("Item/Caption/Label")->GetComponent<platform::Text>()->text, "GYM");
+  EXPECT_EQ(root.FindDeep("RightArch")->Find("Item/Caption/Label")->GetComponent<platform::Text>()->text, "FAST FOOD");
   EXPECT_TRUE(root.FindDeep("LeftArch")->Find("Item")->ActiveInHierarchy());
   // Facing her: the pair's +x is her left, so the left arch stands at her left.
   const platform::Vec3 toLeft = left->Node().Position() - w.fw.Her().Node().Position();

@@ -10,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <memory>
 
 #include "camera/camera_controller.h"
 #include "content/finales/post_finale.h"
 #include "content/game_scene/game_scene_parts.h"
 #include "content/props/props.h"
+#include "content/tuning/tuning_reader.h"
 #include "game/camera_settings.h"
 #include "game/data_game_main.h"
 #include "game/game_manager.h"
@@ -43,6 +46,16 @@ inline constexpr int kSecond = 60;  // frames at the fixed step
 
 enum class Outcome { None, Victory, Fail };
 
+// The camera the player gets: assets/tuning/camera.json (a copy tests may change).
+inline std::shared_ptr<game::CameraSettings> ShippedCameraSettings() {
+  const char* root = std::getenv("RUNNER_SOURCE_DIR");
+  content::DataErrors errors;
+  auto shipped = content::LoadCameraSettings(std::string(root ? root : ".") + "/assets/tuning/camera.json",
+                                             "assets/tuning/camera.json", errors);
+  EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+  return std::make_shared<game::CameraSettings>(*shipped);
+}
+
 class PostFinaleWorld {
  public:
   explicit PostFinaleWorld(std::unique_ptr<platform::Backend> backend, content::PostFinaleParams params = {})
@@ -54,7 +67,7 @@ class PostFinaleWorld {
     settings->_playerSpeed = 7;  // as the shipped tuning
     settings->_rotatingSpeed = 4;
     settings->_levelUps = {10, 25, 45, 70};
-    cameraSettings = std::make_shared<game::CameraSettings>();
+    cameraSettings = ShippedCameraSettings();
     gm = scene.CreateNode("GameManager")->AddComponent<game::GameManager>();
     gm->_gameSettings = settings;
     gm->_cameraSettings = cameraSettings;
