@@ -182,6 +182,9 @@ class PlayerController : public platform::Component {
   void StopTransformation();  // ends a running transformation in the current stage
   // Stores the pending coin change (if any) and shows the stored total.
   void UpdateCollectedCoinsCount();
+  // Stores the coins still on their way to the counter without showing them
+  // yet (the level is won: they are hers even if the pop-up never lands).
+  void StorePendingCoins();
   void HideCollectedCoinsLabel();
   float Progress() const;  // 0..1 over the four stages, for the HUD and the coach
   int CollectedCoins() const { return _coinsCollected; }

@@ -106,6 +106,7 @@ void FinalProgressBar::Prepare(ProgressBar* i_pb, Coach* i_coach) {
   _targetSize = _finalProgressBarPoint ? _finalProgressBarPoint->Size() : _barStartSize;
 
   _coach = i_coach;
+  _multipliedCoinsStored = false;
   MeasureCoinSize();
   PlayerController* player = gm ? gm->PlayerController() : nullptr;
   _playerCollectedCoins = player ? player->CollectedCoins() : 0;
@@ -160,17 +161,29 @@ void FinalProgressBar::EndAction() {
 }
 
 void FinalProgressBar::Stop() {
-  // Once the end display has begun the level is won and the coins are hers:
-  // moving on before the flight lands (a quick tap on the win screen's next
-  // button) still stores the amount, once. A stop before that (a restart
-  // during the ride) stores nothing.
-  const bool displaying = _status == ProgressBarStatus::CollectedLabelScale ||
-                          _status == ProgressBarStatus::MultiplierEffect || _status == ProgressBarStatus::CoinsEffect;
-  if (displaying) StoreMultipliedCoins();
+  // Leaving the level (NEXT, a restart) while the won amount still counts
+  // up stores it at once; a stop before the end display (a restart during
+  // the ride) stores nothing.
+  BankIfDisplaying();
   if (ProgressBar* pb = _progressBar.Get()) pb->Hide();
   if (_hoster) _hoster->SetActive(false);
   if (_status == ProgressBarStatus::CoinsEffect) DisableCoins();
   _status = ProgressBarStatus::Disabled;
+}
+
+// The game may end during the count-up (quit, or a phone ending an app in
+// the background): the amount is the player's from the moment it is shown.
+void FinalProgressBar::OnApplicationQuit() { BankIfDisplaying(); }
+void FinalProgressBar::OnApplicationPause(bool paused) {
+  if (paused) BankIfDisplaying();
+}
+
+void FinalProgressBar::BankIfDisplaying() {
+  const bool displaying = _status == ProgressBarStatus::CollectedLabelScale ||
+                          _status == ProgressBarStatus::MultiplierEffect || _status == ProgressBarStatus::CoinsEffect;
+  if (!displaying) return;
+  StoreMultipliedCoins();
+  RefreshCoinCounter();
 }
 
 void FinalProgressBar::DisableCoins() {
@@ -281,11 +294,19 @@ void FinalProgressBar::MultiplierEffectStep(float dt) {
     return;
   }
   SetText(_collectedCoinsLabel.Get(), std::to_string(total));
+  // Stored when the count-up ends, not when the coins land: the flight is a
+  // show of what is already hers.
+  StoreMultipliedCoins();
   StartCoinBurst();
 }
 
 void FinalProgressBar::StoreMultipliedCoins() {
+  if (_multipliedCoinsStored) return;  // once per finale, whatever stops it
+  _multipliedCoinsStored = true;
   GameManager::AddTotalCoinsCount(MultipliedCoins());
+}
+
+void FinalProgressBar::RefreshCoinCounter() {
   GameManager* gm = GameManager::Current();
   UIManager* ui = gm && gm->UIManager() ? gm->UIManager() : UIManager::Default();
   if (ui) ui->UpdateTotalCoinsCount();
@@ -331,7 +352,7 @@ void FinalProgressBar::CoinsEffectStep(float dt) {
     _coinEffectTimer = 0;
     _status = ProgressBarStatus::End;
     DisableCoins();
-    StoreMultipliedCoins();
+    RefreshCoinCounter();  // the coins have landed: the counter shows them
     return;
   }
   const platform::Vec3 start =

@@ -117,6 +117,7 @@ TEST_F(CoachTest, HalfProgressStopsShortOnTheStripWithMultiplierSixAndStillWins)
   ASSERT_NEAR(p, 0.503f, 0.001f);
   const int coins = fw.Her().CollectedCoins();
   const int total = Total();
+  const int pending = fw.Her().TotalCoinsDelta();  // her coins on their way: stored with the victory
   fw.ArriveAndBoard();
   Ride();
 
@@ -148,10 +149,10 @@ TEST_F(CoachTest, HalfProgressStopsShortOnTheStripWithMultiplierSixAndStillWins)
   EXPECT_EQ(Total(), total);
   ASSERT_TRUE(UntilBarEnds());
   EXPECT_EQ(fw.collectedLabel->text, std::to_string(6 * coins));
-  EXPECT_EQ(Total(), total + 6 * coins);
+  EXPECT_EQ(Total(), total + pending + 6 * coins);
   fw.RunSeconds(1);
   EXPECT_EQ(fw.cw.w.ui->CurState(), game::UIManager::State::Win);
-  EXPECT_EQ(Total(), total + 6 * coins);
+  EXPECT_EQ(Total(), total + pending + 6 * coins);
 }
 
 TEST_F(CoachTest, FullProgressRidesToTheEndWithMultiplierTenAndPlaysTheShoeScene) {
@@ -160,6 +161,7 @@ TEST_F(CoachTest, FullProgressRidesToTheEndWithMultiplierTenAndPlaysTheShoeScene
   const int coins = fw.Her().CollectedCoins();
   ASSERT_EQ(coins, 37);
   const int total = Total();
+  const int pending = fw.Her().TotalCoinsDelta();  // her coins on their way: stored with the victory
   fw.ArriveAndBoard();
   Ride();
 
@@ -222,10 +224,10 @@ TEST_F(CoachTest, FullProgressRidesToTheEndWithMultiplierTenAndPlaysTheShoeScene
   EXPECT_EQ(fw.final->Status(), BarStatus::CollectedLabelScale);
   EXPECT_EQ(Total(), total);
   ASSERT_TRUE(UntilBarEnds());
-  EXPECT_EQ(Total(), total + 370);
+  EXPECT_EQ(Total(), total + pending + 370);
   fw.RunSeconds(1);
   EXPECT_EQ(fw.cw.w.ui->CurState(), game::UIManager::State::Win);
-  EXPECT_EQ(Total(), total + 370);
+  EXPECT_EQ(Total(), total + pending + 370);
 }
 
 TEST_F(CoachTest, TheMultiplierFollowsTheProgressPaidFor) {

@@ -261,17 +261,57 @@ TEST_F(FinalBarTest, OnAScaledCanvasTheCoinsStartAtATenthOfTheScreenHeightInPixe
   EXPECT_NEAR(c0->Size().y, game_test::kCoinSize, 0.03f * 128);
 }
 
-TEST_F(FinalBarTest, AtTheEndOfTheFlightTheProductIsAddedOnceAndTheCounterShowsIt) {
+// The amount is the player's when the count-up shows it: stored then, so
+// leaving during the flight loses nothing; the counter takes it when the
+// coins land.
+TEST_F(FinalBarTest, WhenTheCountUpEndsTheProductIsStoredOnceAndTheCounterShowsItWhenTheCoinsLand) {
   const int total = Total();
   ToCoins();
+  EXPECT_EQ(Total(), total + 23);
+  EXPECT_TRUE(Bar().MultipliedCoinsStored());
+  const std::string shownDuringFlight = fw.cw.w.coinsLabel->text;
   fw.RunSeconds(2.9);
-  EXPECT_EQ(Total(), total);
+  EXPECT_EQ(Total(), total + 23);
+  EXPECT_EQ(fw.cw.w.coinsLabel->text, shownDuringFlight);
   ASSERT_TRUE(fw.StepUntil([&] { return Bar().Status() == BarStatus::End; }, 20));
   EXPECT_EQ(Total(), total + 23);
   EXPECT_EQ(fw.cw.w.coinsLabel->text, std::to_string(total + 23));
   for (const auto& c : Bar().VisualCoins()) EXPECT_FALSE(c->Node().ActiveSelf());
   for (int i = 0; i < 20; ++i) EXPECT_FALSE(Bar().CoinEnabled(i));
   fw.RunSeconds(2);
+  EXPECT_EQ(Total(), total + 23);
+}
+
+// Leaving before the count-up ends stores the amount at once: the level
+// left (NEXT, a restart), the game quitting, the app sent to the background,
+// where a phone may end it without another word. Never a second time.
+TEST_F(FinalBarTest, LeavingDuringTheCountUpStoresTheAmountAtOnceAndOnlyOnce) {
+  const int total = Total();
+  ToRide();
+  Bar().PrepareCoins();
+  Bar().EndAction();
+  ASSERT_TRUE(fw.StepUntil([&] { return Bar().Status() == BarStatus::MultiplierEffect; }, 200));
+  EXPECT_EQ(Total(), total);
+  platform::Scene& scene = fw.cw.w.game.Scene();
+  scene.Pause(true);
+  EXPECT_EQ(Total(), total + 23) << "sent to the background";
+  scene.Pause(false);
+  scene.Quit();
+  EXPECT_EQ(Total(), total + 23) << "quitting after that adds nothing";
+  Bar().Stop();
+  EXPECT_EQ(Total(), total + 23) << "leaving the level after that adds nothing";
+}
+
+TEST_F(FinalBarTest, QuittingOrLeavingDuringTheCountUpStoresTheAmount) {
+  const int total = Total();
+  ToRide();
+  Bar().PrepareCoins();
+  Bar().EndAction();
+  fw.RunSeconds(0.3);  // the panel still scales in
+  ASSERT_EQ(Bar().Status(), BarStatus::CollectedLabelScale);
+  fw.cw.w.game.Scene().Quit();
+  EXPECT_EQ(Total(), total + 23);
+  Bar().Stop();
   EXPECT_EQ(Total(), total + 23);
 }
 

@@ -36,6 +36,7 @@
 #include "ui/panel.h"
 #include "ui/progress_bar.h"
 #include "ui/panel_buttons.h"
+#include "ui/save_notice.h"
 #include "ui/steer_hint.h"
 #include "ui/ui_manager.h"
 
@@ -198,6 +199,31 @@ void BuildLevelLabel(Scene& scene, SceneNode* parent, game::UIManager& ui) {
   Text* label = Label(Stretched(scene, "Text", &holder->Node()), "Level 1", 56, kWhite, kInk, 6);
   ui._levelStartLabelGO = &holder->Node();
   ui._levelStartLabel = label;
+}
+
+// A pill under the coin counter, above the level ribbon: a warning disc and
+// two lines. The holder carries the component and stays active; the banner
+// itself sleeps until the store says progress cannot be saved.
+void BuildSaveNotice(Scene& scene, SceneNode* parent) {
+  RectTransform* holder = Stretched(scene, std::string(game_scene::SAVE_NOTICE), parent);
+  RectTransform* banner = Element(scene, "Banner", &holder->Node(), {0.5f, 1}, {0, -186}, {640, 100});
+  auto* group = banner->Node().AddComponent<platform::CanvasGroup>();
+  group->blocksRaycasts = false;  // the road under it stays steerable
+  Fill(Element(scene, "Edge", &banner->Node(), {0.5f, 0.5f}, {0, -6}, {640, 100}), Rgba::Hex(0x1E0F33), 50);
+  Fill(Element(scene, "Face", &banner->Node(), {0.5f, 0.5f}, {0, 0}, {640, 100}), Rgba(0.24f, 0.12f, 0.40f, 0.94f), 50);
+  RectTransform* disc = Element(scene, "Warning", &banner->Node(), {0, 0.5f}, {58, 0}, {64, 64});
+  Fill(disc, Rgba::Hex(0xFFB02E), 32);
+  Label(Stretched(scene, "Mark", &disc->Node()), "!", 46, kWhite, Rgba::Hex(0xA8540A), 4);
+  RectTransform* title = Element(scene, "Title", &banner->Node(), {0.5f, 0.5f}, {40, 17}, {520, 46});
+  Text* titleText = Label(title, std::string(game::SaveNotice::TITLE), 34, kWhite, kInk, 4);
+  titleText->alignment = platform::TextAnchor::MiddleLeft;
+  RectTransform* reason = Element(scene, "Reason", &banner->Node(), {0.5f, 0.5f}, {40, -22}, {520, 36});
+  Text* reasonText = Label(reason, "", 26, Rgba::Hex(0xE6D8FF), kInk, 0);
+  reasonText->bold = false;
+  reasonText->alignment = platform::TextAnchor::MiddleLeft;
+  auto* notice = holder->Node().AddComponent<game::SaveNotice>();
+  notice->_group = group;
+  notice->_reasonLabel = reasonText;
 }
 
 void BuildMainMenu(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
@@ -404,6 +430,7 @@ game::UIManager* BuildGameUi(Scene& scene, SceneNode* parent, bool showFps) {
 
   BuildLevelLabel(scene, &overlay->Node(), *ui);
   BuildCoinCounter(scene, &overlay->Node(), *ui);
+  BuildSaveNotice(scene, &overlay->Node());
   if (showFps) {
     RectTransform* fps = Element(scene, "FPS", &overlay->Node(), {0, 1}, {70, -40}, {120, 50});
     Text* text = Label(fps, "", 28, kWhite, kInk, 3);

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "content/finales/post_finale_world.h"
-#include "platform/backend/sdl_gles/scene_pass.h"
-#include "platform/backend/sdl_gles/screenshot.h"
-#include "platform/backend/sdl_gles/sdl_gles_backend.h"
+#include "platform/backend/gles/scene_pass.h"
+#include "platform/backend/gles/screenshot.h"
+#include "platform/backend/sdl/sdl_gles_backend.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_gen.h"
 #include "platform/render/mesh_renderer.h"

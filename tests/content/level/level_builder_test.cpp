@@ -249,6 +249,8 @@ TEST(LevelBuilder, ABrokenLevelIsSkippedNamingFileAndField) {
       << all;
   EXPECT_NE(all.find("levels/broken.json: the level is skipped"), std::string::npos) << all;
   EXPECT_NE(all.find("levels/missing.json: cannot be opened"), std::string::npos) << all;
+  // The list's entry is named too: the designer fixes the list or adds the file.
+  EXPECT_NE(all.find("levels/levels.json: levels[2]: \"missing.json\" is not in levels"), std::string::npos) << all;
   EXPECT_NE(all.find("levels/twin.json: name: \"Small\" is already the name of levels/good.json"), std::string::npos)
       << all;
   EXPECT_TRUE(log.Contains("levels/broken.json: track.roadWidth"));
