@@ -127,21 +127,49 @@ Mesh MakeStairs(int stairs, float rise, float tread, float width) {
   return b.Build("stairs");
 }
 
-Mesh MakeCastleOutside(const CastlePlan& plan) {
+// The front round the gate stands forward of the hall's own front wall
+// (which ends at z = -0.2), so the hall's inside keeps its pink wall and the
+// outside keeps this one: the one wall never shows through the other.
+constexpr float kFrontZ = -0.2f - kWallThick * 0.5f;
+
+Mesh MakeCastleFront(const CastlePlan& plan) {
   MeshBuilder b;
   const float gw = plan.gateHalfWidthM, gh = plan.gateHeightM;
-  const float back = plan.hallDepthM + 0.8f;
   // Front wall in three pieces round the gate opening.
   const float sideW = kWallHalfX - gw;
-  Wall(b, {-(gw + sideW * 0.5f), kWallHeight * 0.5f, 0}, {sideW, kWallHeight, kWallThick}, plan);
-  Wall(b, {gw + sideW * 0.5f, kWallHeight * 0.5f, 0}, {sideW, kWallHeight, kWallThick}, plan);
-  parts::Part(b, parts::Box(), {0, (kWallHeight + gh) * 0.5f, 0}, {2 * gw + 0.02f, kWallHeight - gh, kWallThick},
+  Wall(b, {-(gw + sideW * 0.5f), kWallHeight * 0.5f, kFrontZ}, {sideW, kWallHeight, kWallThick}, plan);
+  Wall(b, {gw + sideW * 0.5f, kWallHeight * 0.5f, kFrontZ}, {sideW, kWallHeight, kWallThick}, plan);
+  parts::Part(b, parts::Box(), {0, (kWallHeight + gh) * 0.5f, kFrontZ}, {2 * gw + 0.02f, kWallHeight - gh, kWallThick},
               plan.walls);
   // Arched gate surround and a keystone.
   const Mesh arch = platform::MakeExtrusion(platform::Shape2D(platform::ArchOutline(2 * gw + 0.7f, gh + 0.55f, 0.35f)),
                                             0.3f);
-  b.Append(arch, parts::Place({0, 0, -kWallThick * 0.5f - 0.1f}, Vec3(1)), plan.trim);
-  parts::Part(b, parts::Box(), {0, gh + 0.45f, -kWallThick * 0.5f - 0.2f}, {0.5f, 0.6f, 0.2f}, kGold);
+  const float face = kFrontZ - kWallThick * 0.5f;
+  b.Append(arch, parts::Place({0, 0, face - 0.1f}, Vec3(1)), plan.trim);
+  parts::Part(b, parts::Box(), {0, gh + 0.45f, face - 0.2f}, {0.5f, 0.6f, 0.2f}, kGold);
+  for (int side = -1; side <= 1; side += 2) {
+    // The gatehouse turrets.
+    RoundTower(b, {side * (gw + 1.0f), 0, kFrontZ - 0.7f}, 0.85f, 7.6f, 3.0f, plan);
+    // Banners either side of the gate: roof colour with a golden heart.
+    parts::Part(b, parts::Box(), {side * 4.6f, 3.6f, face - 0.05f}, {1.1f, 2.6f, 0.06f}, plan.roof);
+    parts::Part(b, parts::Box(), {side * 4.6f, 4.95f, face - 0.08f}, {1.3f, 0.12f, 0.12f}, kGold);
+    const Mesh heart = platform::MakeExtrusion(platform::Shape2D(platform::HeartOutline(0.6f)), 0.05f);
+    b.Append(heart, parts::Place({side * 4.6f, 3.9f, face - 0.1f}, Vec3(1)), kGold);
+    // Rose bushes at the foot of the wall.
+    for (int k = 0; k < 3; ++k) {
+      const Vec3 at{side * (2.9f + k * 1.3f), 0.35f, face - 0.5f};
+      parts::Part(b, parts::Sphere(), at, {0.6f, 0.5f, 0.45f}, Rgba::Hex(0x3E9B47));
+      for (int f = 0; f < 3; ++f)
+        parts::Part(b, parts::LowSphere(), at + Vec3(-0.3f + f * 0.3f, 0.3f, -0.3f), Vec3(0.12f),
+                    f == 1 ? kWhite : Rgba::Hex(0xFF4F8F));
+    }
+  }
+  return b.Build("castle front");
+}
+
+Mesh MakeCastleOutside(const CastlePlan& plan) {
+  MeshBuilder b;
+  const float back = plan.hallDepthM + 0.8f;
   // Side and back walls.
   for (int side = -1; side <= 1; side += 2)
     Wall(b, {side * kWallHalfX, kWallHeight * 0.5f, back * 0.5f}, {kWallThick, kWallHeight, back}, plan);
@@ -152,25 +180,11 @@ Mesh MakeCastleOutside(const CastlePlan& plan) {
   // The keep: a big block behind the front wall, a great tower in its middle.
   Wall(b, {0, 5.0f, back * 0.58f}, {7.5f, 10.0f, 6.5f}, plan);
   RoundTower(b, {0, 0, back * 0.58f}, 2.3f, 13.0f, 6.0f, plan);
-  // Corner towers and the gatehouse turrets.
+  // Corner towers.
   for (int side = -1; side <= 1; side += 2) {
     RoundTower(b, {side * (kWallHalfX + 0.3f), 0, 0}, 1.6f, 9.0f, 4.5f, plan);
     RoundTower(b, {side * (kWallHalfX + 0.3f), 0, back}, 1.6f, 9.0f, 4.5f, plan);
-    RoundTower(b, {side * (gw + 1.0f), 0, -0.7f}, 0.85f, 7.6f, 3.0f, plan);
     RoundTower(b, {side * 3.8f, 0, back * 0.58f + 3.2f}, 1.1f, 11.0f, 3.8f, plan);
-    // Banners either side of the gate: roof colour with a golden heart.
-    parts::Part(b, parts::Box(), {side * 4.6f, 3.6f, -kWallThick * 0.5f - 0.05f}, {1.1f, 2.6f, 0.06f}, plan.roof);
-    parts::Part(b, parts::Box(), {side * 4.6f, 4.95f, -kWallThick * 0.5f - 0.08f}, {1.3f, 0.12f, 0.12f}, kGold);
-    const Mesh heart = platform::MakeExtrusion(platform::Shape2D(platform::HeartOutline(0.6f)), 0.05f);
-    b.Append(heart, parts::Place({side * 4.6f, 3.9f, -kWallThick * 0.5f - 0.1f}, Vec3(1)), kGold);
-    // Rose bushes at the foot of the wall.
-    for (int k = 0; k < 3; ++k) {
-      const Vec3 at{side * (2.9f + k * 1.3f), 0.35f, -kWallThick * 0.5f - 0.5f};
-      parts::Part(b, parts::Sphere(), at, {0.6f, 0.5f, 0.45f}, Rgba::Hex(0x3E9B47));
-      for (int f = 0; f < 3; ++f)
-        parts::Part(b, parts::LowSphere(), at + Vec3(-0.3f + f * 0.3f, 0.3f, -0.3f), Vec3(0.12f),
-                    f == 1 ? kWhite : Rgba::Hex(0xFF4F8F));
-    }
   }
   return b.Build("castle outside");
 }
@@ -185,11 +199,11 @@ Mesh MakeCastleWindows(const CastlePlan& plan) {
   };
   // Front wall either side of the gate, high up.
   for (int side = -1; side <= 1; side += 2) {
-    window({side * 2.9f, 5.2f, -kWallThick * 0.5f - 0.03f}, 0, 0.5f, 0.8f);
-    window({side * 6.0f, 5.2f, -kWallThick * 0.5f - 0.03f}, 0, 0.5f, 0.8f);
+    window({side * 2.9f, 5.2f, kFrontZ - kWallThick * 0.5f - 0.03f}, 0, 0.5f, 0.8f);
+    window({side * 6.0f, 5.2f, kFrontZ - kWallThick * 0.5f - 0.03f}, 0, 0.5f, 0.8f);
     // Corner towers, towards the road.
     for (float y : {4.0f, 6.6f}) window({side * (kWallHalfX + 0.3f), y, -1.55f}, 0, 0.36f, 0.7f);
-    window({side * (plan.gateHalfWidthM + 1.0f), 5.6f, -0.7f - 0.82f}, 0, 0.28f, 0.55f);
+    window({side * (plan.gateHalfWidthM + 1.0f), 5.6f, kFrontZ - 0.7f - 0.82f}, 0, 0.28f, 0.55f);
     window({side * 3.8f, 8.6f, back * 0.58f + 3.2f - 1.08f}, 0, 0.36f, 0.7f);
   }
   // The keep and its great tower.

@@ -319,15 +319,19 @@ platform::SceneNode& BuildCoachFinale(platform::Scene& scene, platform::SceneNod
   }
 
   // ---- the prince, the shoe, the end view ----
-  // He waits just ahead of the coach's right-hand door, where it stops at
-  // the end of its track, so she steps out and meets him in a few strides;
-  // the two face each other along the road.
-  const float meetX = 1.6f;         // in line with the door step
-  const float herZ = endZ + 1.5f;   // clear of the coach's front
-  const float princeZ = herZ + 1.45f;
-  platform::SceneNode* princeNode = mark("Prince", root, {meetX, 0, princeZ});
-  platform::SceneNode* herPoint = mark("HerFinalPoint", root, {meetX, 0, herZ});
-  princeNode->SetLocalRotation(platform::AngleAxis(180, Up));  // facing her
+  // He waits beside the coach's right-hand door where it stops at the end of
+  // its track: she steps out facing him and meets him in a stride, and the
+  // two stand close enough for the kiss (their middles KISS_APART_M apart).
+  // The end view looks at them from ahead of the coach, so the door, the
+  // two of them and the coach behind are in one picture.
+  constexpr float KISS_APART_M = 0.7f;
+  const float meetZ = endZ;           // in line with the door, which faces +x
+  const float herX = 1.6f + 0.75f;   // a stride out of the door step
+  const float princeX = herX + KISS_APART_M;
+  platform::SceneNode* princeNode = mark("Prince", root, {princeX, 0, meetZ});
+  platform::SceneNode* herPoint = mark("HerFinalPoint", root, {herX, 0, meetZ});
+  herPoint->SetLocalRotation(platform::AngleAxis(90, Up));      // facing +x, out of the door
+  princeNode->SetLocalRotation(platform::AngleAxis(-90, Up));  // facing her
   game::RegisterPrinceStateHooks();  // before his figure: its animator takes the kneeling hook
   FigureParts prince;
   BuildFigure(scene, princeNode, PrinceLook(), FigureRig::Prince, &prince);
@@ -345,8 +349,8 @@ platform::SceneNode& BuildCoachFinale(platform::Scene& scene, platform::SceneNod
     burst.texture = props.Sprite(PropSprite::Sparkle);
     princeController->_shoeEmitter = &burst;
   }
-  platform::SceneNode* shoePoint = mark("ShoePoint", root, {meetX, 0.12f, herZ + 0.2f});
-  platform::SceneNode* magicShoe = mark("MagicShoe", root, {meetX + 1.0f, 1.9f, herZ + 1.2f});
+  platform::SceneNode* shoePoint = mark("ShoePoint", root, {herX + 0.2f, 0.12f, meetZ});
+  platform::SceneNode* magicShoe = mark("MagicShoe", root, {princeX + 0.3f, 1.9f, meetZ + 0.9f});
   AddModel(scene, magicShoe, "Model", props.Item(ItemKind::Shoe), props.ItemMaterial(ItemKind::Shoe))
       .Node()
       .SetLocalScale(Vec3(0.9f));
@@ -365,16 +369,18 @@ platform::SceneNode& BuildCoachFinale(platform::Scene& scene, platform::SceneNod
   sparkles->blend = platform::ParticleBlend::Additive;
   sparkles->texture = props.Sprite(PropSprite::Sparkle);
   magicShoe->SetActive(false);
-  // The end view: from the right, both of them in profile with the coach and
-  // the strip behind; it looks along its own forward (-x), so the last move
-  // "one metre back" pulls away from them. The way there from the ride view
-  // behind the coach passes beside it, never through it.
-  platform::SceneNode* finalCamera = mark("FinalCamera", root, {meetX + 6.2f, 1.7f, herZ + 0.5f});
-  finalCamera->SetLocalRotation(platform::AngleAxis(-90, Up));
+  // The end view: from ahead of the coach, the two of them face to face in
+  // the middle of a portrait picture, head to toe, the coach behind; it looks
+  // along its own forward (-z), so the last move "one metre back" pulls away
+  // from them. The way there from the ride view behind the coach passes by
+  // its right-hand side, never through it.
+  const float middleX = (herX + princeX) / 2;
+  platform::SceneNode* finalCamera = mark("FinalCamera", root, {middleX, 1.6f, meetZ + 4.3f});
+  finalCamera->SetLocalRotation(platform::AngleAxis(180, Up));
   std::vector<platform::SceneNode*> endConfetti;
   for (int i = 0; i < 2; ++i) {
     platform::ParticleEmitter& shower = Confetti(scene, root, i == 0 ? "EndConfetti0" : "EndConfetti1", 50, true);
-    shower.Node().SetLocalPosition({meetX - 0.6f, 0.2f, herZ + 0.7f + (i == 0 ? -2.8f : 2.8f)});
+    shower.Node().SetLocalPosition({middleX + (i == 0 ? -2.4f : 2.4f), 0.2f, meetZ + 0.6f});
     shower.Node().SetActive(false);
     endConfetti.push_back(&shower.Node());
   }
@@ -488,7 +494,7 @@ void ConfigureFinalProgressBar(platform::Scene& scene, platform::SceneNode& barN
   fill(element("Shadow", &card->Node(), {0.5f, 0.5f}, {0, -12}, {440, 240}), Rgba(0, 0, 0, 0.22f), 60);
   fill(element("Card", &card->Node(), {0.5f, 0.5f}, {0, 0}, {440, 240}), Rgba::Hex(0xFFFFFF), 60);
   fill(element("Band", &card->Node(), {0.5f, 1}, {0, -40}, {440, 80}), Rgba::Hex(0xFFF1C9), 40);
-  label(element("Title", &card->Node(), {0.5f, 1}, {0, -42}, {420, 70}), "COINS", 46, kGold);
+  label(element("Title", &card->Node(), {0.5f, 1}, {0, -42}, {420, 70}), "EARNED", 46, kGold);  // this level's, not the total
   coinIcon(&card->Node(), {0.5f, 0.5f}, {-130, -30}, 84);
   platform::Text* collected = label(element("Collected", &card->Node(), {0.5f, 0.5f}, {40, -30}, {240, 100}), "0", 80, kGold);
   card->Node().SetActive(false);

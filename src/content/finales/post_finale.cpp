@@ -188,6 +188,10 @@ void BuildCastle(platform::Scene& scene, Built& b, PostLibrary& lib, const PostF
   const auto& painted = lib.Material(PostMaterial::Painted);
   const auto& light = lib.Material(PostMaterial::Light);
 
+  // The front stays whether the outside or the hall shows: the gateway she
+  // walks through keeps its arch, turrets and wall thickness.
+  SceneNode* front = scene.CreateNode("Front", node);
+  Draw(*front, lib.Mesh("castle front " + key, [&] { return MakeCastleFront(plan); }), painted);
   SceneNode* outer = scene.CreateNode("Outer", node);
   Draw(*outer, lib.Mesh("castle " + key, [&] { return MakeCastleOutside(plan); }), painted);
   SceneNode* windows = scene.CreateNode("Windows", outer);

@@ -77,6 +77,10 @@ struct CastlePlan {
   float gateHalfWidthM = 1.6f, gateHeightM = 3.6f;
   float hallHalfWidthM = 6, hallDepthM = 14, hallHeightM = 7;
 };
+// The front round the gate (wall, arch, gatehouse turrets, banners, roses):
+// always shown, so the way in keeps its depth when the hall replaces the
+// outside. The rest of the outside (side and back walls, keep, towers).
+platform::Mesh MakeCastleFront(const CastlePlan& plan);
 platform::Mesh MakeCastleOutside(const CastlePlan& plan);
 platform::Mesh MakeCastleWindows(const CastlePlan& plan);  // Light material
 platform::Mesh MakeCastleFlag(platform::Rgba colour);      // hinge on local x axis, cloth along +y

@@ -131,14 +131,22 @@ platform::Button* BigButton(Scene& scene, SceneNode* parent, std::string name, s
 }
 
 // A medal for the win card: a gold disc with a lighter centre and a rim.
-void Medal(Scene& scene, SceneNode* parent, Vec2 position, float size) {
-  RectTransform* rim = Element(scene, "Medal", parent, {0.5f, 0.5f}, position, {size, size});
-  Fill(rim, Rgba::Hex(0xE8A317), size * 0.5f);
-  RectTransform* face = Element(scene, "Face", &rim->Node(), {0.5f, 0.5f}, {0, 0}, {size * 0.8f, size * 0.8f});
-  Fill(face, kGold, size * 0.4f);
-  RectTransform* shine = Element(scene, "Shine", &face->Node(), {0.5f, 0.5f}, {-size * 0.12f, size * 0.14f},
-                                 {size * 0.3f, size * 0.3f});
-  Fill(shine, Rgba(1, 1, 1, 0.6f), size * 0.15f);
+// A gold star badge: two squares turned an eighth of a turn apart with a
+// bright heart. Not a coin: the win card's coins are the counter's.
+void StarBadge(Scene& scene, SceneNode* parent, Vec2 position, float size) {
+  const float side = size * 0.7f;
+  RectTransform* star = Element(scene, "Star", parent, {0.5f, 0.5f}, position, {side, side});
+  Fill(star, Rgba::Hex(0xE8A317), size * 0.08f);
+  RectTransform* point = Element(scene, "Points", &star->Node(), {0.5f, 0.5f}, {0, 0}, {side, side});
+  point->Node().SetLocalRotation(platform::AngleAxis(45, platform::axis::Forward));
+  Fill(point, Rgba::Hex(0xE8A317), size * 0.08f);
+  RectTransform* face = Element(scene, "Face", &star->Node(), {0.5f, 0.5f}, {0, 0}, {side * 0.82f, side * 0.82f});
+  Fill(face, kGold, size * 0.06f);
+  RectTransform* facePoints = Element(scene, "FacePoints", &star->Node(), {0.5f, 0.5f}, {0, 0}, {side * 0.82f, side * 0.82f});
+  facePoints->Node().SetLocalRotation(platform::AngleAxis(45, platform::axis::Forward));
+  Fill(facePoints, kGold, size * 0.06f);
+  RectTransform* heart = Element(scene, "Heart", &star->Node(), {0.5f, 0.5f}, {0, 0}, {size * 0.3f, size * 0.3f});
+  Fill(heart, Rgba(1, 1, 1, 0.7f), size * 0.15f);
 }
 
 // A full-screen panel node: group for the fades, animator, Panel.
@@ -343,7 +351,7 @@ void BuildWinPanel(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
   Label(Element(scene, "Title", &card->Node(), {0.5f, 1}, {0, -82}, {560, 110}), "WELL DONE!", 78, kGold,
         Rgba::Hex(0xA85D00), 6);
   for (int i = -1; i <= 1; ++i)
-    Medal(scene, &card->Node(), {i * 150.0f, 60.0f + (i == 0 ? 22.0f : 0.0f)}, i == 0 ? 130.0f : 104.0f);
+    StarBadge(scene, &card->Node(), {i * 150.0f, 60.0f + (i == 0 ? 22.0f : 0.0f)}, i == 0 ? 130.0f : 104.0f);
   platform::Button* next = BigButton(scene, &card->Node(), std::string(game_scene::NEXT_BUTTON), "NEXT", {0.5f, 0},
                                      {0, 120}, {400, 140}, Rgba::Hex(0x4CD964), Rgba::Hex(0x2E9E45),
                                      Rgba::Hex(0x1E6B30));
