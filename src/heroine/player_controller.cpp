@@ -108,8 +108,11 @@ void PlayerController::LevelRestart(LevelSettings* ls) {
   UpdateCollectedCoinsCount();
 
   _currentTrackPc = ls ? ls->StartShift() : 0;
+  _previousTrackPc = _currentTrackPc;
   _reportedNoTrack = false;
   SamplePath();
+  _drawnPathPosition = _pathPosition;
+  _drawnPathRotation = _pathRotation;
 
   for (const auto& animator : _animators) {
     if (!animator) continue;
@@ -188,6 +191,8 @@ float PlayerController::Shift() const { return _shift * RoadWidth(); }
 // ---- physics step: travel along the track ----
 
 void PlayerController::OnFixedStep() {
+  // A step without travel leaves nothing to draw between.
+  _previousTrackPc = _currentTrackPc;
   if (_status != PlayerStatus::Run) return;
   platform::TrackSpline* track = _trackSpline.Get();
   if (!track) return;
@@ -216,6 +221,25 @@ void PlayerController::OnAfterFrame() {
   }
   TransformationStep(t);
   TestKeys();
+  DrawBetweenSteps();
+}
+
+void PlayerController::DrawBetweenSteps() {
+  _drawnPathPosition = _pathPosition;
+  _drawnPathRotation = _pathRotation;
+  const platform::TrackSpline* track = _trackSpline.Get();
+  if (!track || _previousTrackPc == _currentTrackPc) return;
+  const double f = GetTime().stepFraction;
+  const platform::TrackSample sample = track->Sample(_previousTrackPc + (_currentTrackPc - _previousTrackPc) * f);
+  _drawnPathPosition = sample.position + platform::axis::Up * _levelCorrectionHeight;
+  _drawnPathRotation = platform::LookRotation(sample.forward, platform::axis::Up);
+  // Only the run places her body on the path point; a scripted walk that
+  // took over in this step starts from where the run left her.
+  if (_status != PlayerStatus::Run) return;
+  platform::SceneNode& node = Node();
+  const platform::Quat turn = glm::inverse(_pathRotation) * node.Rotation();  // her lean, as the run step set it
+  GetScene().SetDrawnPose(node, BodyPosition(_drawnPathPosition, _drawnPathRotation),
+                          glm::normalize(_drawnPathRotation * turn));
 }
 
 void PlayerController::RunStep(float t) {
@@ -235,8 +259,7 @@ void PlayerController::RunStep(float t) {
   _shift = steering::ShiftTowards(_shift, _targetShift, s.ShiftSpeed(), t);
 
   platform::SceneNode& node = Node();
-  node.SetPosition(_pathPosition + platform::axis::Up * Height() +
-                   _pathRotation * (platform::axis::Right * (_shift * RoadWidth())));
+  node.SetPosition(BodyPosition(_pathPosition, _pathRotation));
 
   steering::BodyTurn body{_effectRotation, _targetEffectRotation, _rotationReached};
   steering::AdvanceTurn(body, s.RotatingSpeed(), s.BackRotatingSpeed(), t);
@@ -302,6 +325,10 @@ void PlayerController::SamplePath() {
   const platform::TrackSample sample = track->Sample(_currentTrackPc);
   _pathPosition = sample.position + platform::axis::Up * _levelCorrectionHeight;
   _pathRotation = platform::LookRotation(sample.forward, platform::axis::Up);
+}
+
+platform::Vec3 PlayerController::BodyPosition(platform::Vec3 pathPosition, platform::Quat pathRotation) const {
+  return pathPosition + platform::axis::Up * Height() + pathRotation * (platform::axis::Right * (_shift * RoadWidth()));
 }
 
 void PlayerController::PlaceBodyOnPath() {
