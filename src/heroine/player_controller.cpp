@@ -256,7 +256,7 @@ void PlayerController::RunStep(float t) {
 
   if (CameraController* camera = _cameraController.Get()) camera->ApplyShift(_targetShift);
 
-  _shift = steering::ShiftTowards(_shift, _targetShift, s.ShiftSpeed(), t);
+  _shift = steering::ShiftTowards(_shift, _targetShift, s.ShiftSpeed(), s.ShiftRate(), t);
 
   platform::SceneNode& node = Node();
   node.SetPosition(BodyPosition(_pathPosition, _pathRotation));
