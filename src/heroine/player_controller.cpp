@@ -19,6 +19,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/track_spline.h"
@@ -55,6 +56,20 @@ void PlayerController::OnStart() {
   // leaves, so looks the content left active would otherwise stand inside
   // each other for the whole game.
   for (int i = 0; i < ORLENNA_STAGE_COUNT; ++i) ShowModel(i, i == static_cast<int>(_dressStage));
+  // Room for the material swaps of a transformation, made now rather than at
+  // the first change of look in a run: one list per saved set, each as long
+  // as the largest look's material slots.
+  size_t slots = 0, renderers = 0;
+  for (int i = 0; i < ORLENNA_STAGE_COUNT; ++i) {
+    ModelRenderers(_models[i].Get(), _rendererScratch);
+    renderers = std::max(renderers, _rendererScratch.size());
+    size_t n = 0;
+    for (const platform::MeshRenderer* r : _rendererScratch) n += r->SharedMaterials().size();
+    slots = std::max(slots, n);
+  }
+  _rendererScratch.reserve(renderers);
+  _spareMaterialLists.reserve(2);
+  while (_spareMaterialLists.size() < 2) _spareMaterialLists.emplace_back().reserve(slots);
 
   GameManager* gm = GameManager::Instance();
   if (gm) {

@@ -401,6 +401,10 @@ class PlayerController : public platform::Component {
   platform::Ref<Castle> _castle;
   SavedMaterials _savedMaterials;
   SavedMaterials _savedMaterials2;
+  // Storage kept between transformations (so a change of look allocates
+  // nothing): the renderers of a look, and emptied saved-material lists.
+  std::vector<platform::MeshRenderer*> _rendererScratch;
+  std::vector<MaterialList> _spareMaterialLists;
   platform::Ref<game::ActionRoom> _actionRoom;
   platform::Ref<CameraController> _cameraController;
   platform::Event<float> _positiveEffectCollectedEvent;
