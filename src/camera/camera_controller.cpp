@@ -215,8 +215,10 @@ CameraController::View CameraController::PathView(float dt) {
   _currentShift = blend.current;
 
   const PlayerController& player = *_playerController;
-  const platform::Quat r = player.PathRotation();
-  const platform::Vec3 s = player.PathPosition() + r * (platform::axis::Right * (_currentShift * _roadWidth));
+  // Her path point as drawn, between the last two steps: the view moves
+  // with her in every frame instead of in physics steps.
+  const platform::Quat r = player.DrawnPathRotation();
+  const platform::Vec3 s = player.DrawnPathPosition() + r * (platform::axis::Right * (_currentShift * _roadWidth));
   View view;
   view.position = s + r * cs.FollowCamPos();
   // The rig's axes of the last frame: the look point leads the camera's own
@@ -227,16 +229,20 @@ CameraController::View CameraController::PathView(float dt) {
 
 CameraController::View CameraController::CharView() const {
   const platform::SceneNode& her = _playerController->Node();
+  const platform::Scene& scene = GetScene();
+  const platform::Vec3 at = scene.DrawnPosition(her);
   View view;
-  view.position = her.Position() + her.Rotation() * Settings().FollowCamPos();
-  view.lookPoint = her.Position() + platform::axis::Up;
+  view.position = at + scene.DrawnRotation(her) * Settings().FollowCamPos();
+  view.lookPoint = at + platform::axis::Up;
   return view;
 }
 
 CameraController::View CameraController::FollowView() const {
   View view;
-  view.position = _target->TransformPoint(_savedLookDir);
-  view.lookPoint = _target->Position() + _lookPointCorrection;
+  // Where the coach is drawn, not where its last step left it: the rig
+  // rides with what is on screen.
+  view.position = GetScene().DrawnTransformPoint(*_target, _savedLookDir);
+  view.lookPoint = GetScene().DrawnPosition(*_target) + _lookPointCorrection;
   return view;
 }
 
@@ -324,7 +330,7 @@ void CameraController::Step(float dt) {
       _lerpPosVal =
           platform::MoveTowards(_lerpPosVal, 1, dt * cs.CinematicShiftSpeed() * _specialRepositionMultiplier);
       rig.SetPosition(platform::Lerp(rig.Position(), _targetPos, platform::SmoothStep01(_lerpPosVal)));
-      rig.LookAt(_target->Position());
+      rig.LookAt(GetScene().DrawnPosition(*_target));
       if (_lerpPosVal == 1) EndTimedBlend(ViewMode::Await);
       break;
     }

@@ -18,7 +18,8 @@ class DataGameMain {
   float PlayerSpeed() const { return _playerSpeed; }               // track metres per second
   float RotatingSpeed() const { return _rotatingSpeed; }           // sway rate towards a target, per second
   float BackRotatingSpeed() const { return _backRotatingSpeed; }   // sway rate back to zero, per second
-  float ShiftSpeed() const { return _shiftSpeed; }                 // factor of the sideways follow speed
+  float ShiftSpeed() const { return _shiftSpeed; }                 // square term of the sideways slide, per unit per second
+  float ShiftRate() const { return _shiftRate; }                   // linear term of the slide, per second (0: square law only)
   float ShiftMultiplier() const { return _shiftMultiplier; }
   // Drag threshold as a fraction of the screen width (the field is in percent).
   float ShiftSensivity() const { return _shiftSensivity / 100.0f; }
@@ -43,6 +44,7 @@ class DataGameMain {
   float _rotatingSpeed = 4;
   float _backRotatingSpeed = 6;
   float _shiftSpeed = 1;
+  float _shiftRate = 0;
   float _shiftMultiplier = 0.5f;
   float _shiftSensivity = 1;  // percent of the screen width
   float _maxMotionAngle = 20;

@@ -19,6 +19,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/track_spline.h"
@@ -55,6 +56,20 @@ void PlayerController::OnStart() {
   // leaves, so looks the content left active would otherwise stand inside
   // each other for the whole game.
   for (int i = 0; i < ORLENNA_STAGE_COUNT; ++i) ShowModel(i, i == static_cast<int>(_dressStage));
+  // Room for the material swaps of a transformation, made now rather than at
+  // the first change of look in a run: one list per saved set, each as long
+  // as the largest look's material slots.
+  size_t slots = 0, renderers = 0;
+  for (int i = 0; i < ORLENNA_STAGE_COUNT; ++i) {
+    ModelRenderers(_models[i].Get(), _rendererScratch);
+    renderers = std::max(renderers, _rendererScratch.size());
+    size_t n = 0;
+    for (const platform::MeshRenderer* r : _rendererScratch) n += r->SharedMaterials().size();
+    slots = std::max(slots, n);
+  }
+  _rendererScratch.reserve(renderers);
+  _spareMaterialLists.reserve(2);
+  while (_spareMaterialLists.size() < 2) _spareMaterialLists.emplace_back().reserve(slots);
 
   GameManager* gm = GameManager::Instance();
   if (gm) {
@@ -108,8 +123,11 @@ void PlayerController::LevelRestart(LevelSettings* ls) {
   UpdateCollectedCoinsCount();
 
   _currentTrackPc = ls ? ls->StartShift() : 0;
+  _previousTrackPc = _currentTrackPc;
   _reportedNoTrack = false;
   SamplePath();
+  _drawnPathPosition = _pathPosition;
+  _drawnPathRotation = _pathRotation;
 
   for (const auto& animator : _animators) {
     if (!animator) continue;
@@ -188,6 +206,8 @@ float PlayerController::Shift() const { return _shift * RoadWidth(); }
 // ---- physics step: travel along the track ----
 
 void PlayerController::OnFixedStep() {
+  // A step without travel leaves nothing to draw between.
+  _previousTrackPc = _currentTrackPc;
   if (_status != PlayerStatus::Run) return;
   platform::TrackSpline* track = _trackSpline.Get();
   if (!track) return;
@@ -216,6 +236,25 @@ void PlayerController::OnAfterFrame() {
   }
   TransformationStep(t);
   TestKeys();
+  DrawBetweenSteps();
+}
+
+void PlayerController::DrawBetweenSteps() {
+  _drawnPathPosition = _pathPosition;
+  _drawnPathRotation = _pathRotation;
+  const platform::TrackSpline* track = _trackSpline.Get();
+  if (!track || _previousTrackPc == _currentTrackPc) return;
+  const double f = GetTime().stepFraction;
+  const platform::TrackSample sample = track->Sample(_previousTrackPc + (_currentTrackPc - _previousTrackPc) * f);
+  _drawnPathPosition = sample.position + platform::axis::Up * _levelCorrectionHeight;
+  _drawnPathRotation = platform::LookRotation(sample.forward, platform::axis::Up);
+  // Only the run places her body on the path point; a scripted walk that
+  // took over in this step starts from where the run left her.
+  if (_status != PlayerStatus::Run) return;
+  platform::SceneNode& node = Node();
+  const platform::Quat turn = glm::inverse(_pathRotation) * node.Rotation();  // her lean, as the run step set it
+  GetScene().SetDrawnPose(node, BodyPosition(_drawnPathPosition, _drawnPathRotation),
+                          glm::normalize(_drawnPathRotation * turn));
 }
 
 void PlayerController::RunStep(float t) {
@@ -232,11 +271,10 @@ void PlayerController::RunStep(float t) {
 
   if (CameraController* camera = _cameraController.Get()) camera->ApplyShift(_targetShift);
 
-  _shift = steering::ShiftTowards(_shift, _targetShift, s.ShiftSpeed(), t);
+  _shift = steering::ShiftTowards(_shift, _targetShift, s.ShiftSpeed(), s.ShiftRate(), t);
 
   platform::SceneNode& node = Node();
-  node.SetPosition(_pathPosition + platform::axis::Up * Height() +
-                   _pathRotation * (platform::axis::Right * (_shift * RoadWidth())));
+  node.SetPosition(BodyPosition(_pathPosition, _pathRotation));
 
   steering::BodyTurn body{_effectRotation, _targetEffectRotation, _rotationReached};
   steering::AdvanceTurn(body, s.RotatingSpeed(), s.BackRotatingSpeed(), t);
@@ -302,6 +340,10 @@ void PlayerController::SamplePath() {
   const platform::TrackSample sample = track->Sample(_currentTrackPc);
   _pathPosition = sample.position + platform::axis::Up * _levelCorrectionHeight;
   _pathRotation = platform::LookRotation(sample.forward, platform::axis::Up);
+}
+
+platform::Vec3 PlayerController::BodyPosition(platform::Vec3 pathPosition, platform::Quat pathRotation) const {
+  return pathPosition + platform::axis::Up * Height() + pathRotation * (platform::axis::Right * (_shift * RoadWidth()));
 }
 
 void PlayerController::PlaceBodyOnPath() {

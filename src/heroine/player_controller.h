@@ -146,6 +146,12 @@ class PlayerController : public platform::Component {
   void SetPathPosition(platform::Vec3 p) { _pathPosition = p; }
   platform::Quat PathRotation() const { return _pathRotation; }  // the track's rotation there
   void SetPathRotation(platform::Quat q) { _pathRotation = q; }
+  // The path point as drawn in this frame: between the last two physics
+  // steps (Time::stepFraction), so that her body and the camera that
+  // follows her move in every frame. Set by her frame step; the game's
+  // choices read PathPosition and PathRotation.
+  platform::Vec3 DrawnPathPosition() const { return _drawnPathPosition; }
+  platform::Quat DrawnPathRotation() const { return _drawnPathRotation; }
   bool HitStop() const { return _status == PlayerStatus::HitStop; }
   float Shift() const;  // metres right of the centre line
   float Height() const { return _characterHeightCorrection + _additionalHeight; }  // metres above the path point
@@ -292,6 +298,12 @@ class PlayerController : public platform::Component {
   float RoadWidth() const;  // metres; 0 without a level
   // The path point and its rotation at _currentTrackPc.
   void SamplePath();
+  // The drawn path point of this frame; while she runs, also the pose her
+  // body is drawn at (the one just placed, moved to the drawn path point).
+  void DrawBetweenSteps();
+  // Where the run puts her body for a path point: raised by her height and
+  // shifted across the road.
+  platform::Vec3 BodyPosition(platform::Vec3 pathPosition, platform::Quat pathRotation) const;
   void PlaceBodyOnPath();
   void PlayWalk();  // the walk state of the current stage on the active animator
   void ShowModel(int stage, bool show);
@@ -355,6 +367,9 @@ class PlayerController : public platform::Component {
   // Kept in double: at track lengths of kilometres a float percent would
   // round each 0.02 s step of travel by a visible fraction.
   double _currentTrackPc = 0;
+  double _previousTrackPc = 0;  // at the step before the last, for drawing
+  platform::Vec3 _drawnPathPosition{0, 0, 0};
+  platform::Quat _drawnPathRotation{1, 0, 0, 0};
   float _shift = 0;        // shift units
   float _targetShift = 0;  // shift units
   float _fatVal = 0;
@@ -390,6 +405,10 @@ class PlayerController : public platform::Component {
   platform::Ref<Castle> _castle;
   SavedMaterials _savedMaterials;
   SavedMaterials _savedMaterials2;
+  // Storage kept between transformations (so a change of look allocates
+  // nothing): the renderers of a look, and emptied saved-material lists.
+  std::vector<platform::MeshRenderer*> _rendererScratch;
+  std::vector<MaterialList> _spareMaterialLists;
   platform::Ref<game::ActionRoom> _actionRoom;
   platform::Ref<CameraController> _cameraController;
   platform::Event<float> _positiveEffectCollectedEvent;

@@ -348,24 +348,33 @@ void PlayerController::ModelRenderers(const platform::SceneNode* model, std::vec
 
 void PlayerController::ReplaceMaterials(platform::SceneNode* model, std::shared_ptr<platform::Material> newMaterial,
                                         SavedMaterials& saveList) {
-  std::vector<platform::MeshRenderer*> renderers;
+  // Done in place on lists kept from earlier transformations: a change of
+  // look in the middle of a run allocates nothing.
+  std::vector<platform::MeshRenderer*>& renderers = _rendererScratch;
   ModelRenderers(model, renderers);
-  MaterialList saved;
-  for (platform::MeshRenderer* r : renderers) {
-    std::vector<std::shared_ptr<platform::Material>> slots = r->SharedMaterials();
-    for (std::shared_ptr<platform::Material>& slot : slots) {
-      saved.push_back(slot);
-      const bool skin = slot && (slot == _skinMaterial || slot == _skinMaterial2);
-      if (!skin) slot = newMaterial;
+  if (!saveList) {
+    if (_spareMaterialLists.empty()) {
+      saveList.emplace();
+    } else {
+      saveList.emplace(std::move(_spareMaterialLists.back()));
+      _spareMaterialLists.pop_back();
     }
-    r->SetSharedMaterials(std::move(slots));
   }
-  saveList = std::move(saved);
+  MaterialList& saved = *saveList;
+  saved.clear();
+  for (platform::MeshRenderer* r : renderers) {
+    const MaterialList& slots = r->SharedMaterials();
+    for (size_t i = 0; i < slots.size(); ++i) {
+      saved.push_back(slots[i]);
+      const bool skin = slots[i] && (slots[i] == _skinMaterial || slots[i] == _skinMaterial2);
+      r->SetSharedMaterial(skin ? slots[i] : newMaterial, i);
+    }
+  }
 }
 
 void PlayerController::RestoreMaterials(platform::SceneNode* model, SavedMaterials& saveList) {
   if (!saveList) return;
-  std::vector<platform::MeshRenderer*> renderers;
+  std::vector<platform::MeshRenderer*>& renderers = _rendererScratch;
   ModelRenderers(model, renderers);
   const MaterialList& saved = *saveList;
   size_t next = 0;
@@ -378,8 +387,13 @@ void PlayerController::RestoreMaterials(platform::SceneNode* model, SavedMateria
                                        "': the model changed since they were saved; the rest stay");
       break;
     }
-    r->SetSharedMaterials(MaterialList(saved.begin() + next, saved.begin() + next + n));
+    for (size_t i = 0; i < n; ++i) r->SetSharedMaterial(saved[next + i], i);
     next += n;
+  }
+  // The list's storage waits for the next transformation.
+  if (_spareMaterialLists.size() < _spareMaterialLists.capacity()) {
+    _spareMaterialLists.push_back(std::move(*saveList));
+    _spareMaterialLists.back().clear();
   }
   saveList.reset();
 }

@@ -492,6 +492,7 @@ platform::Sequence TeleportCameraAfter(platform::Ref<PlayerController> player) {
 
 void PlayerController::TEST_MoveToEnd() {
   _currentTrackPc = 0.9;
+  _previousTrackPc = _currentTrackPc;
   StartSequence(TeleportCameraAfter(this));
 }
 

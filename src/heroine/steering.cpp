@@ -27,11 +27,23 @@ float BlockedTarget(float shift, float targetShift, const BlockerInfo& band, flo
 
 // ---- sideways motion ----
 
-float ShiftTowards(float shift, float targetShift, float shiftSpeed, float dt) {
+float ShiftTowards(float shift, float targetShift, float shiftSpeed, float shiftRate, float dt) {
   const float diff = shift - targetShift;
   if (diff == 0) return shift;
   const float b = std::fabs(diff);
-  return platform::MoveTowards(shift, targetShift, b * b * dt * shiftSpeed);
+  // The square term first and as it always was, so a rate of 0 adds exactly 0.
+  return platform::MoveTowards(shift, targetShift, b * b * dt * shiftSpeed + b * dt * shiftRate);
+}
+
+float SecondsToClearBlocker(const BlockerInfo& band, float clearShift, float shiftSpeed, float shiftRate, float dt,
+                            float limitSeconds) {
+  float shift = 0, target = 0, seconds = 0;
+  while (std::fabs(shift) < clearShift && seconds < limitSeconds) {
+    target = BlockedTarget(shift, target, band, dt);
+    shift = ShiftTowards(shift, target, shiftSpeed, shiftRate, dt);
+    seconds += dt;
+  }
+  return seconds;
 }
 
 // ---- body turn ----

@@ -17,10 +17,20 @@ namespace game::steering {
 float BlockedTarget(float shift, float targetShift, const BlockerInfo& band, float maxStep);
 
 // ---- sideways motion ----
-// One frame of the slide towards the target: the step is the square of the
-// remaining distance times dt times `shiftSpeed`, so she moves fast when far
-// and eases in.
-float ShiftTowards(float shift, float targetShift, float shiftSpeed, float dt);
+// One frame of the slide towards the target. The step is the remaining
+// distance b times (b x `shiftSpeed` + `shiftRate`) times dt: the square
+// term makes long moves quick, the linear one (per second) makes short ones
+// answer at once and closes the same fraction of any gap in the same time
+// (with rate r alone, 90 % in ln 10 / r seconds). A rate of 0 leaves the
+// square law alone, step for step.
+float ShiftTowards(float shift, float targetShift, float shiftSpeed, float shiftRate, float dt);
+
+// Seconds from the moment a path blocker takes her at the centre line (the
+// longest way out) until she stands at `clearShift` or further out, frame by
+// frame at `dt` with the tuning's slide; the blocker pulls her target aside
+// as in the run. At most `limitSeconds`.
+float SecondsToClearBlocker(const BlockerInfo& band, float clearShift, float shiftSpeed, float shiftRate,
+                            float dt = 1.0f / 60.0f, float limitSeconds = 5.0f);
 
 // ---- body turn ----
 // The turn (-1..1, positive faces right) a sideways difference asks for,

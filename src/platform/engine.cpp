@@ -44,8 +44,10 @@ bool Engine::Step() {
   float frameSeconds = backend_->FrameDeltaSeconds();
   if (beforeFrame) beforeFrame(scene.GetInput(), frameSeconds);
   scene.RunFrame(frameSeconds);
+  scene.ApplyDrawnPoses();
   backend_->Draw(scene);
   if (afterDraw) afterDraw(scene.GetTime().frameCount);
+  scene.RestoreDrawnPoses();
   backend_->Present(scene.GetTime().targetFrameRate);
   scene.EndFrame();
   if (scene.QuitRequested()) {

@@ -41,6 +41,7 @@ void Coach::Prepare(platform::TrackSpline* i_splComp, CoachPoint* i_cp) {
     Node().SetPositionAndRotation(s.position, s.rotation);
   }
   _currentTrackPosition = 0;
+  _previousTrackPosition = 0;
   _movedDistance = 0;
   SpentProgress = 0;
   // The rest of the ride starts over too: a coach left in Move by a level
@@ -83,6 +84,7 @@ void Coach::StartCount(float length, int i_divisions) {
 }
 
 void Coach::OnFixedStep() {
+  _previousTrackPosition = _currentTrackPosition;  // a step without travel leaves nothing to draw between
   if (!_moving) return;
   platform::TrackSpline* track = _trackSpline.Get();
   if (!track) return;
@@ -125,6 +127,15 @@ void Coach::OnFrame() {
       MoveStep(dt);
       break;
   }
+  DrawBetweenSteps();
+}
+
+void Coach::DrawBetweenSteps() {
+  platform::TrackSpline* track = _trackSpline.Get();
+  if (!track || _previousTrackPosition == _currentTrackPosition) return;
+  const double f = GetTime().stepFraction;
+  const platform::TrackSample s = track->Sample(_previousTrackPosition + (_currentTrackPosition - _previousTrackPosition) * f);
+  GetScene().SetDrawnPose(Node(), s.position, s.rotation);
 }
 
 void Coach::MoveStep(float dt) {

@@ -77,6 +77,9 @@ class Coach : public platform::Component {
  private:
   void PlaceCoach(float dt);
   void MoveStep(float dt);
+  // Drawn between its last two steps (the heroine seated in it goes along);
+  // the ride's count and triggers keep the pose of the last step.
+  void DrawBetweenSteps();
 
  public:
   // ---- scene data ----
@@ -100,6 +103,7 @@ class Coach : public platform::Component {
   float _movedDistance = 0;  // metres
   float _speed = 0;          // metres per second
   double _currentTrackPosition = 0;
+  double _previousTrackPosition = 0;  // at the step before the last, for drawing
   int _multiplierDivisionsCount = 1;
   int _currentDivision = 0;
   CoachStage _stage = CoachStage::Stand;

@@ -27,8 +27,10 @@ float AngleBetween(platform::Vec3 a, platform::Vec3 b) {
 }
 
 // Path view of the heroine at camera shift `shift` on a straight +z track.
+// The view follows her path point as drawn (between the last two physics
+// steps), on the straight test track.
 platform::Vec3 PathViewPosition(RunWorld& w, float shift) {
-  return w.player->PathPosition() + platform::Vec3(shift * w.ls->RoadWidth(), 0, 0) +
+  return w.player->DrawnPathPosition() + platform::Vec3(shift * w.ls->RoadWidth(), 0, 0) +
          w.cameraSettings->FollowCamPos();
 }
 
@@ -252,7 +254,9 @@ TEST(CameraController, SwitchesToTheHeroineViewInOneSecond) {
   const int frames = FramesUntil(w, [&] { return w.camera->Mode() == Mode::FollowChar; }, 100);
   EXPECT_NEAR(frames, 60, 2);
   w.Step();
-  ExpectNear(w.rig->Position(), w.heroine->Position() + w.heroine->Rotation() * w.cameraSettings->FollowCamPos());
+  // Her body as drawn: where the run put her, moved back to the drawn path point.
+  const platform::Vec3 drawn = w.heroine->Position() + (w.player->DrawnPathPosition() - w.player->PathPosition());
+  ExpectNear(w.rig->Position(), drawn + w.heroine->Rotation() * w.cameraSettings->FollowCamPos());
 }
 
 TEST(CameraController, ReturnToPathEasesBackLongBeforeTheModeChanges) {

@@ -7,6 +7,7 @@
 #include "heroine/blocker_info.h"
 #include "heroine/orlenna_stage_extension.h"
 #include "heroine/steering.h"
+#include "platform/math/math.h"
 
 namespace {
 
@@ -70,21 +71,27 @@ TEST(BlockedTarget, RefusesToCrossTheCentreAndDrivesAZeroTargetToTheLeftLane) {
   EXPECT_FLOAT_EQ(steering::BlockedTarget(0.0f, 0.5f, kBand, kDt), 0.5f);
 }
 
-TEST(ShiftTowards, StepsByTheSquareOfTheRemainingDistanceAndLandsExactly) {
+TEST(ShiftTowards, StepsByTheSquareAndTheRateOfTheRemainingDistanceAndLandsExactly) {
   struct Case {
-    float shift, target, speed, dt, expected;
+    float shift, target, speed, rate, dt, expected;
   };
   const Case cases[] = {
-      {0, 1, 1, 0.1f, 0.1f},          // 1^2 * 0.1
-      {0, 0.5f, 1, 0.1f, 0.025f},     // 0.25 * 0.1: eases in when close
-      {0, -1, 2, 0.1f, -0.2f},        // ShiftSpeed scales the step
-      {0.3f, 0.3f, 1, 0.1f, 0.3f},    // arrived: unchanged
-      {0, 1, 100, 0.1f, 1},           // a step longer than the gap lands on it
+      {0, 1, 1, 0, 0.1f, 0.1f},          // 1^2 * 0.1
+      {0, 0.5f, 1, 0, 0.1f, 0.025f},     // 0.25 * 0.1: eases in when close
+      {0, -1, 2, 0, 0.1f, -0.2f},        // ShiftSpeed scales the step
+      {0.3f, 0.3f, 1, 8, 0.1f, 0.3f},    // arrived: unchanged
+      {0, 1, 100, 0, 0.1f, 1},           // a step longer than the gap lands on it
+      {0, 0.5f, 0, 8, 0.1f, 0.4f},       // the rate alone: 0.5 * 8 * 0.1
+      {0, 0.5f, 1, 8, 0.1f, 0.425f},     // both terms add
+      {0, -0.1f, 1.2f, 8, 0.05f, -0.0406f},  // a short move answers through the rate
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.shift << " -> " << c.target);
-    EXPECT_NEAR(steering::ShiftTowards(c.shift, c.target, c.speed, c.dt), c.expected, 1e-6f);
+    EXPECT_NEAR(steering::ShiftTowards(c.shift, c.target, c.speed, c.rate, c.dt), c.expected, 1e-6f);
   }
+  // A rate of 0 is the square law to the bit (recordings of it replay).
+  const float b = 0.37f, dt = 1.0f / 60.0f;
+  EXPECT_EQ(steering::ShiftTowards(0, b, 1.2f, 0, dt), platform::MoveTowards(0, b, b * b * dt * 1.2f));
 }
 
 TEST(TurnTargetFor, AsksForATurnTowardsTheMoveScaledAndClamped) {

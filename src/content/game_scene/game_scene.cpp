@@ -164,7 +164,9 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
   Report(tuningErrors, "tuning", errors, true);
 
   DataErrors levelErrors;  // already logged by the catalogue
-  LevelCatalogue catalogue = LoadLevelCatalogue(assets + "/levels", assets + "/levels", engine.GetTemplates(), levelErrors);
+  const SteeringFeel feel{gameSettings->PlayerSpeed(), gameSettings->ShiftSpeed(), gameSettings->ShiftRate()};
+  LevelCatalogue catalogue =
+      LoadLevelCatalogue(assets + "/levels", assets + "/levels", engine.GetTemplates(), levelErrors, feel);
   Report(levelErrors, "level", errors, false);
   if (catalogue.templates.empty()) {
     const std::string message = "no level could be read from " + assets + "/levels; playing the built-in practice road";

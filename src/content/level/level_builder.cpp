@@ -193,19 +193,21 @@ platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* par
   return BuildLevel(scene, parent, level, MakeLevelGeometry(level));
 }
 
-const platform::Template* RegisterLevelTemplate(platform::Templates& templates, const LevelData& level) {
-  return RegisterLevelTemplate(templates, level, level.name);
+const platform::Template* RegisterLevelTemplate(platform::Templates& templates, const LevelData& level,
+                                                const SteeringFeel& feel) {
+  return RegisterLevelTemplate(templates, level, level.name, feel);
 }
 
 const platform::Template* RegisterLevelTemplate(platform::Templates& templates, const LevelData& level,
-                                                const std::string& key) {
+                                                const std::string& key, const SteeringFeel& feel) {
   struct Shared {
     LevelData data;
+    SteeringFeel feel;
     std::shared_ptr<const LevelGeometry> geometry;  // made at the first instantiation
   };
-  auto shared = std::make_shared<Shared>(Shared{level, nullptr});
+  auto shared = std::make_shared<Shared>(Shared{level, feel, nullptr});
   templates.Register(key, [shared](platform::Scene& scene, platform::SceneNode* parent) {
-    if (!shared->geometry) shared->geometry = MakeLevelGeometry(shared->data);
+    if (!shared->geometry) shared->geometry = MakeLevelGeometry(shared->data, shared->feel);
     return BuildLevel(scene, parent, shared->data, shared->geometry);
   });
   return templates.Load(key);
@@ -223,7 +225,7 @@ std::string ListEntryPath(const nlohmann::json& list, const std::string& file) {
 }  // namespace
 
 LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::string& displayDir,
-                                  platform::Templates& templates, DataErrors& errors) {
+                                  platform::Templates& templates, DataErrors& errors, const SteeringFeel& feel) {
   LevelCatalogue out;
   const std::string listName = displayDir + "/levels.json";
   DataErrors local;
@@ -257,7 +259,7 @@ LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::strin
       local.messages.push_back(shown + ": the level is skipped");
       continue;
     }
-    out.templates.push_back(RegisterLevelTemplate(templates, *level));
+    out.templates.push_back(RegisterLevelTemplate(templates, *level, feel));
     out.levels.push_back(std::move(*level));
   }
   for (auto& m : local.messages) {

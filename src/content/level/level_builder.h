@@ -27,6 +27,7 @@
 
 #include "content/data/json_reader.h"
 #include "content/level/level_data.h"
+#include "content/level/level_geometry.h"
 
 namespace platform {
 class Scene;
@@ -56,11 +57,13 @@ platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* par
 
 // Registers the level under its name. The geometry is made on the first
 // instantiation and kept by the template.
-const platform::Template* RegisterLevelTemplate(platform::Templates& templates, const LevelData& level);
+// `feel` places the path blockers' hedges (see SteeringFeel).
+const platform::Template* RegisterLevelTemplate(platform::Templates& templates, const LevelData& level,
+                                                const SteeringFeel& feel = {});
 // The same under `key` instead of the level's name: a reloaded level gets a
 // key of its own, so the template an instance was built from stays as it was.
 const platform::Template* RegisterLevelTemplate(platform::Templates& templates, const LevelData& level,
-                                                const std::string& key);
+                                                const std::string& key, const SteeringFeel& feel = {});
 
 // ---- the shipped list ----
 struct LevelCatalogue {
@@ -74,7 +77,7 @@ struct LevelCatalogue {
 // "level") and left out; the others keep their order. `displayDir` is how
 // the folder is named in messages ("assets/levels").
 LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::string& displayDir,
-                                  platform::Templates& templates, DataErrors& errors);
+                                  platform::Templates& templates, DataErrors& errors, const SteeringFeel& feel = {});
 
 // ---- measuring ----
 // Draw calls of `root`'s subtree with everything in view, as the scene pass

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "content/level/level_scenery.h"
+#include "heroine/steering.h"
 #include "platform/math/random.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_gen.h"
@@ -25,6 +26,8 @@ using platform::Vec3;
 
 constexpr float ROAD_MARGIN_M = 0.6f;     // surface beyond the steering reach on each side
 constexpr float KERB_WIDTH_M = 0.35f;
+constexpr float BLOCKER_BODY_HALF_M = 0.25f;  // her half width, for the room left beside a hedge
+constexpr float BLOCKER_GAP_M = 0.05f;        // between her and the hedge once she is clear
 constexpr float KERB_HEIGHT_M = 0.14f;
 constexpr float SKIRT_DEPTH_M = 1.5f;     // side walls hide the ground meeting the road
 constexpr float ROAD_CHUNK_M = 60.0f;     // road pieces that cull separately
@@ -91,8 +94,9 @@ float Undulation(Vec2 p) {
 
 class Geometry {
  public:
-  explicit Geometry(const LevelData& level)
+  Geometry(const LevelData& level, const SteeringFeel& feel)
       : level_(level),
+        feel_(feel),
         palette_(PaletteFor(level.theme)),
         road_(Raised(level.track.points, level.track.pathHeight)),
         surfaceHalf_(level.track.roadWidth + ROAD_MARGIN_M),
@@ -293,11 +297,20 @@ class Geometry {
       out.blockers.push_back(place);
 
       // The band -startVal..startVal is closed to her; the hedge fills it,
-      // leaving room for her body (about 0.25 m half width) at its edge.
-      const float half = blocker.startVal * rw - 0.25f;
+      // leaving room for her body and a hand's breadth at its edge.
+      const float half = blocker.startVal * rw - BLOCKER_BODY_HALF_M - BLOCKER_GAP_M;
       if (half < 0.2f) continue;
+      // The blocker takes her where its stretch begins and pulls her aside;
+      // the hedge starts where she has got out of its way, so a player who
+      // did not steer never runs through it.
+      float lead = 0;
+      if (feel_.playerSpeed > 0) {
+        const float clear = (half + BLOCKER_BODY_HALF_M) / rw;
+        lead = feel_.playerSpeed * game::steering::SecondsToClearBlocker({blocker.startVal, blocker.width}, clear,
+                                                                        feel_.shiftSpeed, feel_.shiftRate);
+      }
       platform::Mesh hedge = platform::MakeRoundedBox({2 * half, 0.8f, 1.5f}, 0.3f, 3);
-      const float first = from + 0.8f;
+      const float first = from + lead + 0.8f;
       for (float d = first; d <= to - 0.7f; d += 1.6f) {
         TrackSample s = SurfaceAt(d);
         NearChunk(d).Append(hedge, Pose(s.position + Vec3(0, 0.38f, 0), s.rotation, Vec3(1)), Rgba::Hex(0x3E9E4E));
@@ -499,6 +512,7 @@ class Geometry {
   }
 
   const LevelData& level_;
+  SteeringFeel feel_;
   Palette palette_;
   SplinePath road_;  // the road surface: the track curve raised by the path height
   float surfaceHalf_;
@@ -554,6 +568,8 @@ float GroundShape::HeightAt(Vec2 xz) const {
   return platform::Lerp(nearY, fieldY, t) + t * Undulation(xz);
 }
 
-std::shared_ptr<const LevelGeometry> MakeLevelGeometry(const LevelData& level) { return Geometry(level).Build(); }
+std::shared_ptr<const LevelGeometry> MakeLevelGeometry(const LevelData& level, const SteeringFeel& feel) {
+  return Geometry(level, feel).Build();
+}
 
 }  // namespace content

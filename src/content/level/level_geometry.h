@@ -65,9 +65,18 @@ struct LevelGeometry {
   int droppedProps = 0;    // ... and the dropped ones
 };
 
-// Road, ground and scenery of `level`. Pure: the same data and seed give the
-// same meshes on every run.
-std::shared_ptr<const LevelGeometry> MakeLevelGeometry(const LevelData& level);
+// How the heroine answers a path blocker, from the game's tuning: a
+// blocker's hedge begins where she, taken at the centre line, has slid clear
+// of it. A speed of 0 (no tuning at hand) starts the hedge with the blocker.
+struct SteeringFeel {
+  float playerSpeed = 0;  // metres per second along the track
+  float shiftSpeed = 0;   // the slide's square term
+  float shiftRate = 0;    // the slide's linear term, per second
+};
+
+// Road, ground and scenery of `level`. Pure: the same data, seed and feel
+// give the same meshes on every run.
+std::shared_ptr<const LevelGeometry> MakeLevelGeometry(const LevelData& level, const SteeringFeel& feel = {});
 
 // ---- exposed for tests ----
 // Height of the ground (level space) at a point: just under the road near

@@ -221,7 +221,12 @@ void LevelWatch::Reload(Watched& w) {
   ++w.version;
   ++reloads_;
   const std::string key = "watch/" + w.file + "#" + std::to_string(w.version);
-  levels_->Levels[w.index].LevelPrefab = RegisterLevelTemplate(*templates, *level, key);
+  SteeringFeel feel;  // the hedges of a reloaded level stand where the game's tuning puts her
+  if (const game::GameManager* gm = game::GameManager::Current()) {
+    const game::DataGameMain& s = gm->GameSettings();
+    feel = {s.PlayerSpeed(), s.ShiftSpeed(), s.ShiftRate()};
+  }
+  levels_->Levels[w.index].LevelPrefab = RegisterLevelTemplate(*templates, *level, key, feel);
   w.levelName = level->name;
   const std::string note = shown + ": reloaded; it plays from the next restart of the level";
   platform::Log::Info(kTag, note);

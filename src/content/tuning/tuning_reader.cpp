@@ -114,13 +114,14 @@ bool ReadDataGameMain(const nlohmann::json& json, const std::string& file, game:
     return false;
   }
   const JsonReader r(json, file, "", errors);
-  r.RejectUnknownKeys({"PlayerSpeed", "RotatingSpeed", "BackRotatingSpeed", "ShiftSpeed", "ShiftMultiplier",
-                       "ShiftSensivity", "MaxMotionAngle", "ShiftRotationLimit", "ShiftRotationCf", "LevelUps",
+  r.RejectUnknownKeys({"PlayerSpeed", "RotatingSpeed", "BackRotatingSpeed", "ShiftSpeed", "ShiftRate",
+                       "ShiftMultiplier", "ShiftSensivity", "MaxMotionAngle", "ShiftRotationLimit", "ShiftRotationCf", "LevelUps",
                        "TransformationTime", "RoomWalkTime", "RoomTeleportTime", "HitStopLength", "StatusLabels"});
   out._playerSpeed = r.Number("PlayerSpeed", out._playerSpeed, kMinDivisor, 100);
   out._rotatingSpeed = r.Number("RotatingSpeed", out._rotatingSpeed, 0, kMaxRate);
   out._backRotatingSpeed = r.Number("BackRotatingSpeed", out._backRotatingSpeed, 0, kMaxRate);
   out._shiftSpeed = r.Number("ShiftSpeed", out._shiftSpeed, kMinDivisor, kMaxRate);
+  out._shiftRate = r.Number("ShiftRate", out._shiftRate, 0, kMaxRate);
   out._shiftMultiplier = r.Number("ShiftMultiplier", out._shiftMultiplier, 0, 100);
   out._shiftSensivity = r.Number("ShiftSensivity", out._shiftSensivity, kMinDivisor, 100);  // percent of the width
   out._maxMotionAngle = r.Number("MaxMotionAngle", out._maxMotionAngle, 0, 90);

@@ -47,6 +47,9 @@ class Collider : public Component {
   // The world shape for a node pose. `worldCenter` already includes `center`;
   // `scale` is the node's lossy world scale.
   virtual WorldShape ShapeFromPose(Vec3 worldCenter, Quat rotation, Vec3 scale) const = 0;
+  // The shape settings beyond `center` (sizes, radius, axis) packed for a
+  // cheap "did they change" test at each step.
+  virtual Vec4 ShapeSettings() const = 0;
   // Bad settings (a negative radius from a level file) are reported once per
   // collider, naming the node and the field, and replaced with a usable value.
   float CheckedLength(float value, const char* field) const;
@@ -61,6 +64,12 @@ class Collider : public Component {
   // Owned by the world: what it saw at the last physics step.
   PhysicsWorld* world_ = nullptr;
   WorldShape shape_;
+  // What shape_ was computed from: the node's world stamp and the settings.
+  // While all three stay the same the shape is reused, so colliders that do
+  // not move cost no transform at a step.
+  uint64_t shapeStamp_ = 0;
+  Vec3 shapeCenter_{0, 0, 0};
+  Vec4 shapeSettings_{0, 0, 0, 0};
   Aabb sweptBounds_;       // bounds over the whole last step
   Vec3 travel_{0, 0, 0};   // displacement of the shape centre during the last step, metres
   const SceneNode* parent_ = nullptr;
@@ -84,6 +93,7 @@ class BoxCollider : public Collider {
 
  protected:
   WorldShape ShapeFromPose(Vec3 worldCenter, Quat rotation, Vec3 scale) const override;
+  Vec4 ShapeSettings() const override { return Vec4(size, 0); }
 };
 
 // Its radius scales with the largest axis of the node's lossy scale.
@@ -97,6 +107,7 @@ class SphereCollider : public Collider {
 
  protected:
   WorldShape ShapeFromPose(Vec3 worldCenter, Quat rotation, Vec3 scale) const override;
+  Vec4 ShapeSettings() const override { return Vec4(radius, 0, 0, 0); }
 };
 
 // A segment with rounded ends along one local axis. `height` is the full
@@ -115,6 +126,7 @@ class CapsuleCollider : public Collider {
 
  protected:
   WorldShape ShapeFromPose(Vec3 worldCenter, Quat rotation, Vec3 scale) const override;
+  Vec4 ShapeSettings() const override { return Vec4(radius, height, static_cast<float>(direction), 0); }
 };
 
 }  // namespace platform

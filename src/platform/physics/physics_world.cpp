@@ -130,7 +130,16 @@ void PhysicsWorld::Refresh() {
       continue;
     }
     const SceneNode& node = c->Node();
-    const WorldShape shape = c->ComputeWorldShape();
+    // A collider whose node has not moved and whose settings are the same
+    // keeps the shape of the last step (NaN settings never compare equal,
+    // so they are checked and reported afresh).
+    const Vec4 settings = c->ShapeSettings();
+    const bool same = c->active_ && node.WorldStamp() == c->shapeStamp_ && c->center == c->shapeCenter_ &&
+                      settings == c->shapeSettings_;
+    const WorldShape shape = same ? c->shape_ : c->ComputeWorldShape();
+    c->shapeStamp_ = node.WorldStamp();
+    c->shapeCenter_ = c->center;
+    c->shapeSettings_ = settings;
     const int layer = node.Layer();
     if (!LayerInRange(layer)) c->ReportSetting("layer", "is outside 0..31; it collides with every layer");
     Vec3 travel{0, 0, 0};

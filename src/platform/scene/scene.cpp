@@ -282,6 +282,9 @@ void Scene::RunFrame(float realDeltaSeconds) {
     ++steps;
   }
   if (steps == Time::MAX_FIXED_STEPS_PER_FRAME) fixedAccumulator_ = 0;  // never spiral
+  t.stepFraction = t.fixedDeltaTime > 0
+                       ? std::clamp(static_cast<float>(fixedAccumulator_ / t.fixedDeltaTime), 0.0f, 1.0f)
+                       : 1.0f;
 
   // 4. UI dispatch, then frame callbacks
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->BeforeFrame();
@@ -300,7 +303,67 @@ void Scene::RunFrame(float realDeltaSeconds) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->AfterFrame(t.deltaTime);
 }
 
+// ---- drawn poses ----
+
+const Scene::DrawnPose* Scene::FindDrawnPose(const SceneNode& node) const {
+  for (const DrawnPose& d : drawnPoses_)
+    if (d.node == &node) return &d;
+  return nullptr;
+}
+
+void Scene::SetDrawnPose(SceneNode& node, Vec3 position, Quat rotation) {
+  assert(!drawnApplied_ && "drawn poses are given before the frame is drawn");
+  for (DrawnPose& d : drawnPoses_)
+    if (d.node == &node) {
+      d.position = position;
+      d.rotation = rotation;
+      return;
+    }
+  drawnPoses_.push_back({&node, position, rotation, {}, {}});
+}
+
+Vec3 Scene::DrawnPosition(const SceneNode& node) const {
+  const DrawnPose* d = FindDrawnPose(node);
+  return d ? d->position : node.Position();
+}
+
+Quat Scene::DrawnRotation(const SceneNode& node) const {
+  const DrawnPose* d = FindDrawnPose(node);
+  return d ? d->rotation : node.Rotation();
+}
+
+Vec3 Scene::DrawnTransformPoint(const SceneNode& node, Vec3 local) const {
+  const DrawnPose* d = FindDrawnPose(node);
+  return d ? d->position + d->rotation * (node.LossyScale() * local) : node.TransformPoint(local);
+}
+
+void Scene::ApplyDrawnPoses() {
+  if (drawnApplied_) return;
+  drawnApplied_ = true;
+  for (DrawnPose& d : drawnPoses_) {
+    d.localPosition = d.node->localPosition_;
+    d.localRotation = d.node->localRotation_;
+    d.node->SetPositionAndRotation(d.position, d.rotation);
+  }
+}
+
+void Scene::RestoreDrawnPoses() {
+  if (drawnApplied_) {
+    // Last applied first: a node inside another gets back its own pose
+    // before its parent's comes back.
+    for (size_t i = drawnPoses_.size(); i-- > 0;) {
+      SceneNode& n = *drawnPoses_[i].node;
+      n.localPosition_ = drawnPoses_[i].localPosition;
+      n.localRotation_ = drawnPoses_[i].localRotation;
+      n.MarkWorldDirty();
+    }
+  }
+  drawnApplied_ = false;
+  drawnPoses_.clear();
+}
+
 void Scene::EndFrame() {
+  RestoreDrawnPoses();  // a frame that was never drawn forgets its poses too
   // Delayed destruction whose time has come joins this frame's queue.
   if (!delayed_.empty()) {
     for (auto& d : delayed_) {

@@ -87,6 +87,24 @@ class Scene {
   template <class T>
   T& System();
 
+  // ---- drawn poses ----
+  // What moves in physics steps is drawn at a pose between its last two
+  // steps. Its owner gives that pose here each frame (world space; the node's
+  // subtree goes along), and the engine puts the node there only while the
+  // frame is drawn: ApplyDrawnPoses before drawing, RestoreDrawnPoses after,
+  // which gives back the local pose to the bit. Triggers, the game's choices
+  // and everything a recording replays read the pose of the last step.
+  // Poses given for nodes inside each other are applied in the order given.
+  void SetDrawnPose(SceneNode& node, Vec3 position, Quat rotation);
+  // The pose the node is drawn at in this frame: the one given, or its own
+  // (for what follows it on screen, like the camera).
+  Vec3 DrawnPosition(const SceneNode& node) const;
+  Quat DrawnRotation(const SceneNode& node) const;
+  // A point in the node's space where it is drawn (its scale included).
+  Vec3 DrawnTransformPoint(const SceneNode& node, Vec3 local) const;
+  void ApplyDrawnPoses();
+  void RestoreDrawnPoses();  // also forgets them: they hold for one frame
+
   // ---- services (set by the engine; not owned) ----
   KeyValueStore& Store() const;
   void SetStore(KeyValueStore* store) { store_ = store; }
@@ -152,6 +170,16 @@ class Scene {
   size_t activeDepth_ = 0;
   std::vector<SceneNode*> flushNodes_, flushDeadNodes_, flushSubtree_;
   std::vector<Component*> flushComponents_, flushDeadComponents_;
+  struct DrawnPose {
+    SceneNode* node;
+    Vec3 position;  // world, to draw at
+    Quat rotation;
+    Vec3 localPosition;  // its own local pose, given back after drawing
+    Quat localRotation;
+  };
+  const DrawnPose* FindDrawnPose(const SceneNode& node) const;
+  std::vector<DrawnPose> drawnPoses_;
+  bool drawnApplied_ = false;
   std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
   SequenceScheduler sequences_;
   Time time_;

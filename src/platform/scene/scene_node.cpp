@@ -65,6 +65,7 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
     auto safeDiv = [](float a, float b) { return std::abs(b) > 1e-12f ? a / b : a; };
     localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
   }
+  MarkWorldDirty();  // a new parent moves it even when its local pose stays
   const bool before = activeInHierarchy_;
   RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
   // A node taken off the destroy list may hold components that were added
@@ -124,21 +125,62 @@ Mat4 SceneNode::LocalMatrix() const {
   return m;
 }
 
-Mat4 SceneNode::LocalToWorld() const { return parent_ ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix(); }
-Mat4 SceneNode::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+void SceneNode::MarkWorldDirty() {
+  worldDirty_ = true;
+  inverseDirty_ = true;
+  ++worldStamp_;
+  for (SceneNode* child : children_)
+    if (!child->worldDirty_) child->MarkWorldDirty();
+}
+
+void SceneNode::RefreshWorld() const {
+  if (!worldDirty_) return;
+  if (parent_) {
+    parent_->RefreshWorld();
+    world_ = parent_->world_ * LocalMatrix();
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    worldScale_ = parent_->worldScale_ * localScale_;
+  } else {
+    world_ = LocalMatrix();
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldDirty_ = false;
+}
+
+Mat4 SceneNode::LocalToWorld() const {
+  RefreshWorld();
+  return world_;
+}
+
+Mat4 SceneNode::WorldToLocal() const {
+  RefreshWorld();
+  if (inverseDirty_) {
+    worldInverse_ = glm::inverse(world_);
+    inverseDirty_ = false;
+  }
+  return worldInverse_;
+}
 
 Vec3 SceneNode::Position() const {
-  return parent_ ? Vec3(parent_->LocalToWorld() * Vec4(localPosition_, 1.0f)) : localPosition_;
+  if (!parent_) return localPosition_;
+  parent_->RefreshWorld();
+  return Vec3(parent_->world_ * Vec4(localPosition_, 1.0f));
 }
 
 void SceneNode::SetPosition(Vec3 world) {
   localPosition_ = parent_ ? Vec3(parent_->WorldToLocal() * Vec4(world, 1.0f)) : world;
+  Moved();
 }
 
-Quat SceneNode::Rotation() const { return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_; }
+Quat SceneNode::Rotation() const {
+  RefreshWorld();
+  return worldRotation_;
+}
 
 void SceneNode::SetRotation(Quat world) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * world : world);
+  Moved();
 }
 
 void SceneNode::SetPositionAndRotation(Vec3 world, Quat rotation) {
@@ -146,7 +188,10 @@ void SceneNode::SetPositionAndRotation(Vec3 world, Quat rotation) {
   SetRotation(rotation);
 }
 
-Vec3 SceneNode::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+Vec3 SceneNode::LossyScale() const {
+  RefreshWorld();
+  return worldScale_;
+}
 
 Vec3 SceneNode::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
 Vec3 SceneNode::InverseTransformPoint(Vec3 world) const { return Vec3(WorldToLocal() * Vec4(world, 1.0f)); }

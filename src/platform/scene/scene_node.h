@@ -56,16 +56,35 @@ class SceneNode : public SceneObject {
 
   // ---- transform: local ----
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Moved();
+  }
   Quat LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    Moved();
+  }
   Vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
-  void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Euler(degrees); }
+  void SetLocalEulerAngles(Vec3 degrees) {
+    localRotation_ = Euler(degrees);
+    Moved();
+  }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
-  void SetLocalPose(Vec3 position, Quat rotation) { localPosition_ = position; SetLocalRotation(rotation); }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Moved();
+  }
+  void SetLocalPose(Vec3 position, Quat rotation) {
+    localPosition_ = position;
+    SetLocalRotation(rotation);
+  }
 
   // ---- transform: world ----
+  // World values are cached and recomputed only after this node or one of
+  // its parents has moved (a dirty flag that a move sets down the subtree),
+  // with the same arithmetic as an uncached walk up the parents, so cached
+  // and fresh values are equal to the bit.
   Vec3 Position() const;
   void SetPosition(Vec3 world);
   Quat Rotation() const;
@@ -79,6 +98,11 @@ class SceneNode : public SceneObject {
   Vec3 Right() const { return Rotation() * axis::Right; }
   Vec3 Up() const { return Rotation() * axis::Up; }
   Vec3 Forward() const { return Rotation() * axis::Forward; }
+
+  // Changes whenever the world pose or scale of this node may have changed
+  // (it moved, a parent moved, it changed parent): a reader that kept the
+  // stamp with what it computed from the pose knows it is still valid.
+  uint64_t WorldStamp() const { return worldStamp_; }
 
   // ---- conversions ----
   Vec3 TransformPoint(Vec3 local) const;            // local point -> world
@@ -116,6 +140,14 @@ class SceneNode : public SceneObject {
   void AttachComponent(std::unique_ptr<Component> component, int executionOrder);
   void RefreshActiveInHierarchy(bool parentActive);
   void CollectSubtree(std::vector<SceneNode*>& out);
+  // The local transform changed: this node's world values and those of its
+  // subtree are stale. A dirty node's subtree is dirty already, so the walk
+  // stops there.
+  void Moved() {
+    if (!worldDirty_) MarkWorldDirty();
+  }
+  void MarkWorldDirty();
+  void RefreshWorld() const;
 
   Scene* scene_;
   std::string name_;
@@ -129,6 +161,14 @@ class SceneNode : public SceneObject {
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  // World cache; valid while !worldDirty_ (inverse while !inverseDirty_).
+  mutable Mat4 world_{1.0f};
+  mutable Mat4 worldInverse_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable bool worldDirty_ = true;
+  mutable bool inverseDirty_ = true;
+  uint64_t worldStamp_ = 0;
 };
 
 }  // namespace platform

@@ -20,6 +20,10 @@ struct Time {
   uint64_t frameCount = 0;  // frames begun so far
   int targetFrameRate = 60; // a request to the backend's frame pacing
   bool inFixedStep = false; // true while physics steps run (deltaTime reads the fixed step then)
+  // How far this frame has gone into the next physics step, 0..1: what
+  // moves in steps is drawn this far from its second last step towards its
+  // last one (one step behind, never ahead of what the game decided).
+  float stepFraction = 0;
 };
 
 }  // namespace platform

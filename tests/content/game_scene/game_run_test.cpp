@@ -55,8 +55,9 @@ std::vector<LevelData> ShippedLevels() {
 }
 
 // A player's thumb: picks where she should be from what lies ahead and
-// drags the pointer so that her target shift goes there. She answers a
-// target slowly near it, so the thumb overshoots and settles, as players do.
+// drags the pointer so that her target shift goes there; she follows the
+// target closely, so the thumb drags just as far as she should go, and only
+// when the whole way across is clear.
 class Thumb {
  public:
   Thumb(Game& g, const LevelData& level, Driver driver) : g_(g), level_(level), driver_(driver) {}
@@ -67,7 +68,6 @@ class Thumb {
     goal_ = GoalAt(d).value_or(goal_);
     const float s = her.ShiftUnits();
     float target = driver_ == Driver::GoodThings ? Dodge(d, s, goal_) : goal_;
-    if (std::fabs(target - s) > 0.04f) target = std::clamp(target + (target > s ? 0.45f : -0.45f), -1.0f, 1.0f);
     const float delta = target - her.TargetShift();
     if (!down_) {
       x_ = g_.Width() * 0.5f;
@@ -95,7 +95,7 @@ class Thumb {
   }
   // Whether a bad item or a cloud lies just ahead within reach of `shift`.
   bool Blocked(float d, float shift) const {
-    const float ahead = 9, reach = 0.5f;
+    const float ahead = 12, reach = 0.5f;  // metres: under 2 s at her speed, time enough to slide aside
     for (const ItemData& item : level_.items)
       if (item.Type() == game::CollectibleType::BadThing && item.distanceM > d && item.distanceM < d + ahead &&
           std::fabs(item.shift - shift) < reach)
@@ -107,8 +107,10 @@ class Thumb {
   // Where to be now: the goal, unless a bad thing stands between; then the
   // free lane nearest the goal (or stay put if she is clear where she is).
   float Dodge(float d, float shift, float goal) const {
-    // The straight line from here to the goal passes her current shift first.
-    if (!Blocked(d, goal) && !Blocked(d, (shift + goal) * 0.5f)) return goal;
+    // She slides there within a few metres: the whole way across must be clear.
+    bool clear = true;
+    for (int k = 1; k <= 4 && clear; ++k) clear = !Blocked(d, shift + (goal - shift) * (k / 4.0f));
+    if (clear) return goal;
     if (!Blocked(d, shift)) return shift;
     float best = goal, bestCost = 1e9f;
     for (float lane : {-LANE_SHIFT, 0.0f, LANE_SHIFT})
@@ -122,6 +124,16 @@ class Thumb {
   std::optional<float> GoalAt(float d) const {
     const bool good = driver_ == Driver::GoodThings;
     const float ahead = 28;
+    // A door or room pair ahead comes first: the side that does her good
+    // (or harm, for the bad driver).
+    for (const DoorPairParams& p : level_.doors) {
+      const float at = p.at * level_.trackLengthM;
+      if (at > d && at < d + ahead) return (p.leftIsGood == good) ? -LANE_SHIFT : LANE_SHIFT;
+    }
+    for (const RoomPairParams& p : level_.rooms) {
+      const float at = p.at * level_.trackLengthM;
+      if (at > d && at < d + ahead) return (p.left.good == good) ? -LANE_SHIFT : LANE_SHIFT;
+    }
     for (const ItemData& item : level_.items) {
       if (item.distanceM < d - 0.5f || item.distanceM > d + ahead) continue;
       const bool isGood = item.Type() == game::CollectibleType::Star;

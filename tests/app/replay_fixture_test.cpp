@@ -1,0 +1,108 @@
+// A recording kept from an earlier build of the game replays to the very
+// state that build reached: the same level results, stored values and, every
+// two seconds of the run, the same place along the track, shift, progress
+// and coins. The fixture folder holds the input (the good bot over the first
+// two levels), the two level files and the tuning it was made with, and the
+// state that build wrote down (expected.txt). Whatever is drawn between
+// physics steps, and however the engine caches its work, nothing a player
+// can win or lose may move.
+//
+// After a change that rightly alters play, make a new recording with
+//   runner --headless --autoplay good --levels 2 --record run.txt
+// on the fixture's assets; a failing run writes the state it reached to a
+// file it names, which then becomes expected.txt.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/child_process_fixture.h"
+#include "app/options.h"
+#include "app/play_session.h"
+#include "content/game_scene/game_scene.h"
+#include "dev/input_recording.h"
+#include "game/game_manager.h"
+#include "heroine/player_controller.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/engine.h"
+#include "platform/store/key_value_store.h"
+
+namespace app {
+namespace {
+
+std::string FixtureDir() {
+  const char* root = std::getenv("RUNNER_SOURCE_DIR");
+  return std::string(root ? root : ".") + "/tests/app/fixtures/replay_two_levels";
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Format(const char* format, auto... values) {
+  char line[256];
+  std::snprintf(line, sizeof line, format, values...);
+  return line;
+}
+
+// The state of the replayed run as text, every number with all its digits.
+std::string ReplayState() {
+  game::RecordingReadResult read = game::ReadInputRecording(FixtureDir() + "/run.txt");
+  if (!read.recording) return "unreadable recording: " + read.error;
+  Options o;
+  o.replay = FixtureDir() + "/run.txt";
+  o.seed = read.recording->seed;
+  const uint64_t frames = read.recording->lastFrame;
+  const std::vector<std::pair<std::string, int>> store = read.recording->store;
+
+  auto engine = std::make_unique<platform::Engine>(
+      std::make_unique<platform::HeadlessBackend>(1.0f / 60.0f, o.width, o.height));
+  engine->SetStore(std::make_unique<platform::MemoryStore>());
+  engine->GetScene().SetSeed(o.seed);
+  for (const auto& [k, v] : store) engine->Store().SetInt(k, v);
+  content::GameSceneOptions scene;
+  scene.assetsDir = FixtureDir();
+  content::BuildGameScene(*engine, scene);
+  PlaySession session(o, std::move(read.recording));
+  std::string error;
+  if (!session.Attach(*engine, error)) return "cannot attach: " + error;
+
+  std::string out;
+  for (uint64_t f = 1; f <= frames; ++f) {
+    if (!engine->Step()) break;
+    if (f % 120 != 0) continue;
+    game::GameManager* gm = game::GameManager::Current();
+    game::PlayerController* her = gm ? gm->PlayerController() : nullptr;
+    if (!her) continue;
+    const platform::Vec3 p = her->Node().Position();
+    out += Format("frame %llu: status %d pc %.9g shift %.9g progress %.9g coins %d at %.6g %.6g %.6g\n",
+                  static_cast<unsigned long long>(f), static_cast<int>(her->Status()), her->CurrentTrackPc(),
+                  her->ShiftUnits(), her->Progress(), her->CollectedCoins(), p.x, p.y, p.z);
+  }
+  for (const game::LevelResult& r : session.Results())
+    out += game::FormatLevelResult(r) + Format(" (%.9g s, progress %.9g)\n", r.seconds, r.progress);
+  out += FormatProgressValues(ProgressValues(engine->Store())) + "\n";
+  session.Finish(error);
+  return out;
+}
+
+}  // namespace
+
+TEST(ReplayFixture, AnOldRecordingReplaysToTheStateItReachedThen) {
+  const std::string expected = ReadAll(FixtureDir() + "/expected.txt");
+  ASSERT_FALSE(expected.empty()) << FixtureDir() << "/expected.txt is missing";
+  const std::string actual = ReplayState();
+  if (actual == expected) return;
+  const std::string written = (std::filesystem::temp_directory_path() / "replay_fixture_actual.txt").string();
+  std::ofstream(written) << actual;
+  ADD_FAILURE() << "the replay ended elsewhere; its state is in " << written << " (diff it with expected.txt)";
+}
+
+}  // namespace app
