@@ -7,6 +7,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
+#include "services/sound_workshop.h"
 
 namespace game {
 
@@ -78,12 +79,13 @@ float MusicPlayer::TargetDuck(double now) const { return now < duckUntil_ ? duck
 // ---- frame ----
 
 bool MusicPlayer::MakeForAFrame() {
+  const double budget = MakingBudgetMilliseconds(GetTime());
+  if (budget <= 0) return false;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   for (;;) {
     if (maker_->MakeSome(SLICE_BUDGET)) return true;
-    if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= MAKE_MILLISECONDS_PER_FRAME)
-      return false;
+    if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budget) return false;
   }
 }
 
@@ -91,8 +93,7 @@ void MusicPlayer::OnFrame() {
   const float dt = GetTime().unscaledDeltaTime;
   const double now = GetTime().unscaledTime;
 
-  // The first frame is left alone: it is the one the player waits for.
-  if (maker_ && GetTime().frameCount > 1 && MakeForAFrame()) {
+  if (maker_ && MakeForAFrame()) {
     tracks_[makingTheme_] = maker_->Clip();
     maker_.reset();
     makingTheme_.clear();

@@ -35,12 +35,10 @@ class MusicPlayer : public platform::Component {
   static constexpr float DUCK_ATTACK_SECONDS = 0.08f;  // down under a big cue
   static constexpr float DUCK_RELEASE_SECONDS = 0.9f;  // back up after it
   // Making a track takes slices of SLICE_BUDGET sample frames (a few tenths
-  // of a millisecond each) until MAKE_MILLISECONDS_PER_FRAME of the frame are
-  // spent: a slow machine draws fewer frames, not slower ones, and the music
-  // is ready after the same wall time (about a second where the whole track
-  // takes 150 ms). What is made does not depend on the slicing.
+  // of a millisecond each) until the frame's making budget is spent (see
+  // MakingBudgetMilliseconds): about a second to a track on a desktop. What
+  // is made does not depend on the slicing.
   static constexpr size_t SLICE_BUDGET = 24000;
-  static constexpr double MAKE_MILLISECONDS_PER_FRAME = 2.5;
 
   using TrackMaker = std::function<std::unique_ptr<platform::ClipMaker>(std::string_view theme)>;
 
