@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/backend/sdl_gles/scene_pass.h"
-#include "platform/backend/sdl_gles/sdl_gles_backend.h"
-#include "platform/backend/sdl_gles/scene_showcase_fixture.h"
+#include "platform/backend/gles/scene_pass.h"
+#include "platform/backend/sdl/sdl_gles_backend.h"
+#include "platform/backend/gles/scene_showcase_fixture.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"

@@ -17,9 +17,9 @@
 #include <string>
 
 #include "content/sandbox/sandbox_scene.h"
-#include "platform/backend/sdl_gles/scene_pass.h"
-#include "platform/backend/sdl_gles/sdl_gles_backend.h"
-#include "platform/backend/sdl_gles/ui_pass.h"
+#include "platform/backend/gles/scene_pass.h"
+#include "platform/backend/sdl/sdl_gles_backend.h"
+#include "platform/backend/gles/ui_pass.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_node.h"

@@ -2,13 +2,17 @@
 # folder so adding a file never needs a CMake edit; tests are one executable per
 # *_test.cpp, named after its folder and file, registered with CTest.
 
-# project_library(<name> DIRS <src dirs...> LIBS <deps...>)
+# project_library(<name> DIRS <src dirs...> LIBS <deps...> [EXCLUDE <files...>])
+# EXCLUDE names sources (relative to the calling folder) a build leaves out.
 function(project_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;EXCLUDE" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(APPEND sources ${found})
+  endforeach()
+  foreach(file ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
   if(NOT sources)
     # A layer whose folders are still empty: an interface target keeps the

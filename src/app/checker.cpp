@@ -247,6 +247,25 @@ CheckerParse ParseCheckerOptions(const std::vector<std::string>& args) {
 
 // ---- checking ----
 
+namespace {
+
+// What no bot managed: a level whose runs never end cannot be finished, and
+// one with a finale that no bot wins cannot be won as it stands. Empty when
+// some run finished (and, with a finale, won).
+std::string UnplayableVerdict(const LevelCheck& level) {
+  if (level.runs.empty()) return "";
+  bool finished = false, won = false;
+  for (const SkillRun& run : level.runs) {
+    finished = finished || (run.ended && run.result.outcome != game::LevelOutcome::TimedOut);
+    won = won || (run.ended && run.result.outcome == game::LevelOutcome::Won);
+  }
+  if (!finished) return "cannot be finished: no bot's run came to an end (" + RunOutcomeText(level.runs.front()) + ")";
+  if (level.finale != content::FinaleKind::None && !won) return "cannot be won: no bot won its finale";
+  return "";
+}
+
+}  // namespace
+
 SkillRun PlayLevel(const content::LevelData& level, game::BotSkill skill, const std::string& assetsDir, uint64_t seed) {
   return Play(level, content::MakeLevelGeometry(level), skill, assetsDir, seed);
 }
@@ -256,12 +275,12 @@ CheckReport CheckLevels(const CheckerOptions& options) {
   CheckReport report;
   const std::string assets = options.assetsDir.empty() ? content::FindAssetsDir() : options.assetsDir;
   const std::string levelsDir = options.levelsDir.empty() ? assets + "/levels" : options.levelsDir;
-  const std::string shownDir = options.levelsDir.empty() ? "assets/levels" : options.levelsDir;
+  const std::string& shownDir = levelsDir;  // messages name the folder that was read
 
   {
     RunLog quiet(nullptr);  // the catalogue logs what it reports; the report says it once
     content::DataErrors tuningErrors;
-    auto tuning = content::LoadDataGameMain(assets + "/tuning/game.json", "assets/tuning/game.json", tuningErrors);
+    auto tuning = content::LoadDataGameMain(assets + "/tuning/game.json", assets + "/tuning/game.json", tuningErrors);
     report.levelUps = tuning->LevelUps();
     report.stageLabels = tuning->StatusLabels();
     for (auto& m : tuningErrors.messages) report.problems.push_back(std::move(m));
@@ -287,6 +306,8 @@ CheckReport CheckLevels(const CheckerOptions& options) {
       auto geometry = content::MakeLevelGeometry(level);
       for (game::BotSkill skill : options.skills)
         report.levels[i].runs.push_back(Play(level, geometry, skill, assets, options.seed));
+      if (std::string verdict = UnplayableVerdict(report.levels[i]); !verdict.empty())
+        report.problems.push_back(level.file + ": " + verdict);
     }
   }
 

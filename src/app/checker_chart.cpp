@@ -14,7 +14,7 @@
 #include "platform/ui/text.h"
 
 #if RUNNER_HAS_SDL_GLES
-#include "platform/backend/sdl_gles/sdl_gles_backend.h"
+#include "platform/backend/sdl/sdl_gles_backend.h"
 #endif
 
 namespace app {

@@ -1,7 +1,10 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
+
+#include "platform/math/number_text.h"
 
 namespace app {
 namespace {
@@ -10,15 +13,15 @@ template <class T>
 bool ParseNumber(const std::string& text, T& out) {
   const char* first = text.data();
   const char* last = first + text.size();
-  auto [ptr, ec] = std::from_chars(first, last, out);
+  auto [ptr, ec] = platform::FromChars(first, last, out);
   return ec == std::errc() && ptr == last;
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
   auto x = text.find('x');
   if (x == std::string::npos) return false;
-  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 64 && h >= 64 &&
-         w <= 16384 && h <= 16384;
+  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= MIN_SIZE_PX &&
+         h >= MIN_SIZE_PX && w <= MAX_SIZE_PX && h <= MAX_SIZE_PX;
 }
 
 // "--screenshot 2.5:shot.png" (seconds) or "--screenshot f120:shot.png" (frame).
@@ -28,7 +31,7 @@ bool ParseScreenshot(const std::string& text, Screenshot& s) {
   std::string when = text.substr(0, colon);
   s.path = text.substr(colon + 1);
   if (!when.empty() && when[0] == 'f') return ParseNumber(when.substr(1), s.atFrame) && s.atFrame >= 0;
-  return ParseNumber(when, s.atSeconds) && s.atSeconds >= 0;
+  return ParseNumber(when, s.atSeconds) && std::isfinite(s.atSeconds) && s.atSeconds >= 0;
 }
 
 }  // namespace
@@ -38,21 +41,25 @@ std::string UsageText() {
   --window              open a window (the default when there is a display)
   --offscreen           render with real GL but no window (screenshots, CI)
   --headless            no window and no GL: simulation only
-  --size WxH            window or offscreen size in pixels (default 720x1280)
+  --size WxH            window or offscreen size in pixels, each from 64 to
+                        16384 (default 720x1280)
   --fullscreen          start fullscreen (F11 toggles)
   --autoplay [SKILL]    a bot plays through the real input path; SKILL is
                         good (the default), careless or random. Progress is
                         kept in memory unless --data-dir is given
-  --levels N            stop after N levels have ended (headless autoplay:
-                        the default is every shipped level once)
-  --frames N            stop after N frames
-  --seconds S           stop after S seconds of game time
+  --levels N            stop after N levels have ended, N from 1 (headless
+                        autoplay: the default is every shipped level once;
+                        needs --autoplay or --replay when headless)
+  --frames N            stop after N frames, N from 1
+  --seconds S           stop after S seconds of game time, S above 0
+                        (a headless run with no limit stops after 10 s)
   --seed N              seed of the random source (default 1)
   --record FILE         write the input events of each frame to FILE
   --replay FILE         play the input events of FILE back (same seed, screen
                         and starting progress, kept in memory); the run ends
                         where the recording ends
-  --screenshot T:FILE   write a PNG at T seconds (or fN for frame N); repeatable
+  --screenshot T:FILE   write a PNG at T seconds (or fN for frame N); repeatable;
+                        a shot that cannot be written makes the exit code 1
   --data-dir DIR        keep progress in DIR instead of the per-user folder
   --reset-progress      forget stored progress before starting
   --mute                no sound
@@ -73,6 +80,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       return true;
     };
     auto fail = [&](const std::string& why) { return ParseResult{std::nullopt, a + ": " + why}; };
+    // One line: the option, the value given and what it accepts.
+    auto refuse = [&](const std::string& given, const std::string& accepted) {
+      if (given.empty() && i + 1 >= args.size()) return fail("needs a value: " + accepted);
+      return fail("'" + given + "' is not accepted: " + accepted);
+    };
     std::string v;
     if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--window") o.mode = RunMode::Window;
@@ -96,15 +108,21 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--demo") o.demo = true;
     else if (a == "--sandbox") o.sandbox = true;
     else if (a == "--size") {
-      if (!value(v) || !ParseSize(v, o.width, o.height)) return fail("expected WIDTHxHEIGHT, e.g. 720x1280");
+      if (!value(v) || !ParseSize(v, o.width, o.height))
+        return refuse(v, "expected WIDTHxHEIGHT with each from " + std::to_string(MIN_SIZE_PX) + " to " +
+                             std::to_string(MAX_SIZE_PX) + " pixels, e.g. 720x1280");
     } else if (a == "--levels") {
-      if (!value(v) || !ParseNumber(v, o.levels) || o.levels < 0) return fail("expected a count of levels >= 0");
+      if (!value(v) || !ParseNumber(v, o.levels) || o.levels < 1)
+        return refuse(v, "expected a whole number of levels from 1 to " + std::to_string(INT32_MAX));
     } else if (a == "--frames") {
-      if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0) return fail("expected a count of frames >= 0");
+      if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 1)
+        return refuse(v, "expected a whole number of frames from 1 to " + std::to_string(INT64_MAX));
     } else if (a == "--seconds") {
-      if (!value(v) || !ParseNumber(v, o.seconds) || o.seconds < 0) return fail("expected seconds >= 0");
+      if (!value(v) || !ParseNumber(v, o.seconds) || !std::isfinite(o.seconds) || o.seconds <= 0)
+        return refuse(v, "expected a number of seconds above 0, e.g. 30 or 2.5");
     } else if (a == "--seed") {
-      if (!value(v) || !ParseNumber(v, o.seed)) return fail("expected a non-negative integer");
+      if (!value(v) || !ParseNumber(v, o.seed))
+        return refuse(v, "expected a whole number from 0 to " + std::to_string(UINT64_MAX));
     } else if (a == "--record") {
       if (!value(v) || v.empty()) return fail("expected a file name");
       o.record = v;
@@ -116,7 +134,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.dataDir = v;
     } else if (a == "--screenshot") {
       Screenshot s;
-      if (!value(v) || !ParseScreenshot(v, s)) return fail("expected SECONDS:FILE or fFRAME:FILE, e.g. 2.5:menu.png");
+      if (!value(v) || !ParseScreenshot(v, s))
+        return refuse(v, "expected SECONDS:FILE or fFRAME:FILE, e.g. 2.5:menu.png or f120:menu.png");
       o.screenshots.push_back(s);
     } else {
       return fail("unknown option (try --help)");
@@ -124,6 +143,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (!o.record.empty() && !o.replay.empty()) return {std::nullopt, "--record and --replay cannot be used together"};
   if (o.autoplay && !o.replay.empty()) return {std::nullopt, "--autoplay and --replay cannot be used together"};
+  // Headless, nobody presses START: a level never ends without a player.
+  if (o.mode == RunMode::Headless && o.levels > 0 && !o.autoplay && o.replay.empty())
+    return {std::nullopt, "--levels " + std::to_string(o.levels) +
+                              ": a headless run has no player to end a level; add --autoplay (or --replay FILE), "
+                              "or stop it with --seconds or --frames"};
   return {o, ""};
 }
 

@@ -11,6 +11,9 @@ namespace app {
 
 enum class RunMode { Auto, Window, Offscreen, Headless };
 
+inline constexpr int MIN_SIZE_PX = 64;     // --size, each side
+inline constexpr int MAX_SIZE_PX = 16384;  // the largest texture GL ES 3 drivers commonly give
+
 // How the autoplay bot plays: to win, carelessly, or at random.
 enum class AutoplaySkill { Good, Careless, Random };
 
@@ -36,9 +39,10 @@ struct Options {
   int width = 720;
   int height = 1280;
   bool fullscreen = false;
-  int levels = 0;        // stop after this many levels (0 = no limit)
-  int64_t frames = 0;    // stop after this many frames (0 = no limit)
-  double seconds = 0;    // stop after this much game time (0 = no limit)
+  // Limits; 0 (not accepted from the command line) means none.
+  int levels = 0;        // stop after this many levels
+  int64_t frames = 0;    // stop after this many frames
+  double seconds = 0;    // stop after this much game time
   uint64_t seed = 1;
   std::string dataDir;   // empty: the platform's per-user folder
   std::string record;

@@ -171,7 +171,10 @@ int RunGameSession(const Options& options) {
     for (const auto& [key, value] : replay->store) engine.Store().SetInt(key, value);
 
   content::BuildGameScene(engine, content::GameSceneOptions{});
-  if (o.watch) content::WatchLevels(engine, content::FindAssetsDir() + "/levels", "assets/levels");
+  if (o.watch) {
+    const std::string levelsDir = content::FindAssetsDir() + "/levels";
+    content::WatchLevels(engine, levelsDir, levelsDir);
+  }
 
   if (o.autoplay && setup.mode == RunMode::Headless && o.levels == 0) {
     // Unattended and unseen: every shipped level once, then stop.

@@ -14,9 +14,9 @@
 #include "platform/store/store_path.h"
 
 #if RUNNER_HAS_SDL_GLES
-#include "platform/backend/sdl_gles/openal_audio_device.h"
-#include "platform/backend/sdl_gles/scene_pass.h"
-#include "platform/backend/sdl_gles/sdl_gles_backend.h"
+#include "platform/backend/openal/openal_audio_device.h"
+#include "platform/backend/gles/scene_pass.h"
+#include "platform/backend/sdl/sdl_gles_backend.h"
 #endif
 
 namespace app {
@@ -199,6 +199,7 @@ int RunFrames(EngineSetup& setup, const Options& options) {
 
   // Each screenshot once, at the first drawn frame at or past its time.
   std::vector<bool> taken(options.screenshots.size(), false);
+  std::vector<std::string> missed;  // asked-for output that is not there: the run failed
   bool warnedNoPixels = false;
   engine.afterDraw = [&](uint64_t frame) {
     for (size_t i = 0; i < options.screenshots.size(); ++i) {
@@ -208,12 +209,15 @@ int RunFrames(EngineSetup& setup, const Options& options) {
       if (!due) continue;
       taken[i] = true;
       if (setup.gl == nullptr) {
-        if (!warnedNoPixels)
-          platform::Log::Warning(kTag, "screenshot '" + s.path + "': a headless run draws nothing (use --offscreen)");
+        if (!warnedNoPixels) missed.push_back("--screenshot: a headless run draws nothing (use --offscreen)");
         warnedNoPixels = true;
         continue;
       }
-      if (engine.GetBackend().SaveScreenshot(s.path)) platform::Log::Info(kTag, "screenshot written: " + s.path);
+      if (engine.GetBackend().SaveScreenshot(s.path)) {
+        platform::Log::Info(kTag, "screenshot written: " + s.path);
+      } else {
+        missed.push_back("--screenshot: '" + s.path + "' could not be written");
+      }
     }
   };
 
@@ -239,9 +243,10 @@ int RunFrames(EngineSetup& setup, const Options& options) {
 
   for (size_t i = 0; i < options.screenshots.size(); ++i)
     if (!taken[i])
-      platform::Log::Warning(kTag, "screenshot '" + options.screenshots[i].path +
-                                       "' was not taken: the run ended before its time");
-  return 0;
+      missed.push_back("--screenshot: '" + options.screenshots[i].path +
+                       "' was not taken: the run ended before its time");
+  for (const std::string& m : missed) platform::Log::Error(kTag, m);
+  return missed.empty() ? 0 : 1;
 }
 
 int RunScene(const Options& options, std::function<void(platform::Engine&)> build) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/math/number_text.h"
+
 namespace game {
 namespace {
 
@@ -21,14 +23,14 @@ constexpr std::array<std::string_view, static_cast<size_t>(platform::Key::Count)
 // The shortest text that reads back as the same float.
 std::string FloatText(float v) {
   char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  auto [end, ec] = platform::ToChars(buffer, buffer + sizeof buffer, v);
   return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
   if (text.empty()) return false;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  auto [ptr, ec] = platform::FromChars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && ptr == text.data() + text.size();
 }
 
@@ -82,6 +84,7 @@ class Parser {
         if (w.size() != 4 || !ParseNumber(w[1], z.fromFrame) || !ParseNumber(w[2], z.width) ||
             !ParseNumber(w[3], z.height))
           return Fail("expected \"screen <frame> <width> <height>\"");
+        if (z.fromFrame > InputRecording::MAX_FRAME) return Fail(TooLate(w[1]));
         if (z.width < 1 || z.height < 1 || z.width > 16384 || z.height > 16384)
           return Fail("screen size " + std::string(w[2]) + " x " + std::string(w[3]) +
                       " is out of range (1 to 16384 pixels)");
@@ -98,6 +101,7 @@ class Parser {
         FrameTime t;
         if (w.size() != 3 || !ParseNumber(w[1], t.fromFrame) || !ParseNumber(w[2], t.seconds))
           return Fail("expected \"dt <frame> <seconds>\"");
+        if (t.fromFrame > InputRecording::MAX_FRAME) return Fail(TooLate(w[1]));
         if (!std::isfinite(t.seconds) || t.seconds <= 0 || t.seconds > 1)
           return Fail("frame time " + std::string(w[2]) + " is out of range (more than 0, at most 1 second)");
         if (t.fromFrame < 1 || t.fromFrame <= LastFrameNumber(rec) ||
@@ -107,6 +111,7 @@ class Parser {
       } else if (w[0] == "end") {
         uint64_t last = 0;
         if (w.size() != 2 || !ParseNumber(w[1], last)) return Fail("expected \"end <last frame>\"");
+        if (last > InputRecording::MAX_FRAME) return Fail(TooLate(w[1]));
         if (last < LastFrameNumber(rec)) return Fail("the end frame " + std::string(w[1]) + " lies before frame lines");
         rec.lastFrame = last;
         rec.complete = true;
@@ -115,6 +120,7 @@ class Parser {
         RecordedFrame frame;
         if (!ParseNumber(w[0], frame.frame) || frame.frame < 1)
           return Fail("unknown line \"" + std::string(w[0]) + "\" (expected a frame number or seed, screen, store, dt, end)");
+        if (frame.frame > InputRecording::MAX_FRAME) return Fail(TooLate(w[0]));
         if (rec.screens.empty() || rec.screens.front().fromFrame > frame.frame)
           return Fail("frame " + std::string(w[0]) + " comes before any \"screen\" line that covers it");
         if (frame.frame <= LastFrameNumber(rec))
@@ -134,6 +140,10 @@ class Parser {
   }
 
  private:
+  static std::string TooLate(std::string_view frame) {
+    return "frame " + std::string(frame) + " is beyond the last frame a run can reach (" +
+           std::to_string(InputRecording::MAX_FRAME) + ")";
+  }
   static uint64_t LastFrameNumber(const InputRecording& rec) { return rec.frames.empty() ? 0 : rec.frames.back().frame; }
 
   bool Events(const std::vector<std::string_view>& w, RecordedFrame& frame) {

@@ -65,6 +65,9 @@ struct ScreenSize {
 
 struct InputRecording {
   static constexpr int VERSION = 1;
+  // Frame numbers a run can reach and a frame limit can hold (--frames):
+  // a file naming a later frame is refused.
+  static constexpr uint64_t MAX_FRAME = static_cast<uint64_t>(INT64_MAX);
   uint64_t seed = 1;
   std::vector<std::pair<std::string, int>> store;  // values at the start, in file order
   std::vector<ScreenSize> screens;                  // increasing fromFrame; at least one

@@ -92,7 +92,9 @@ int GameManager::GetPassedLevelsCount() {
 }
 
 void GameManager::IncreasePassedLevelsCount() {
-  GetScene().Store().SetInt(PLAYER_PASSED_LEVELS_COUNT, GetPassedLevelsCount() + 1);
+  // Stops at the top like the coin total: a wrap would show a negative level.
+  const int passed = GetPassedLevelsCount();
+  GetScene().Store().SetInt(PLAYER_PASSED_LEVELS_COUNT, passed < INT32_MAX ? passed + 1 : passed);
 }
 
 // ---- registration ----
@@ -285,7 +287,14 @@ void GameManager::SYSTEM_VictoryAction() {
     ui->SetCurState(game::UIManager::State::Win);
     ui->SetLevelPassedPanel(true, GetPassedLevelsCount(), true);
   }
+  // What the level won is stored now, in one transaction: the coins still
+  // on their way to the counter, one more passed level and the level that
+  // NEXT will play. A player who leaves on the win card (or whose phone
+  // ends the game there) resumes on the next level under the right number.
+  platform::KeyValueStore::Batch victory(GetScene().Store());
+  if (game::PlayerController* player = PlayerController()) player->StorePendingCoins();
   IncreasePassedLevelsCount();
+  if (LevelManagement* levels = LevelManager()) levels->StoreNextLevelIndex();
 }
 
 void GameManager::SYSTEM_FailAction() {

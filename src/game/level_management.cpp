@@ -1,5 +1,6 @@
 #include "game/level_management.h"
 
+#include <cstdint>
 #include <string>
 
 #include "game/game_manager.h"
@@ -43,7 +44,8 @@ void LevelManagement::OnStart() {
 void LevelManagement::OnDestroy() {
   // Only a level that was really played is worth remembering: a manager torn
   // down before its start step must not overwrite the player's place.
-  if (levelSelected_) GetScene().Store().SetInt(PREFS_KEY_LAST_PLAYED_INDEX, CurrentLevelIndex);
+  // After a victory the stored index already names the next level.
+  if (levelSelected_ && !nextIndexStored_) GetScene().Store().SetInt(PREFS_KEY_LAST_PLAYED_INDEX, CurrentLevelIndex);
 }
 
 // ---- selecting ----
@@ -64,6 +66,7 @@ void LevelManagement::SelectLevel(int levelIndex, bool correction) {
   SetLevelParams(InstantiateLevelPrefab(*entry.LevelPrefab));
   CurrentLevelIndex = levelIndex;
   levelSelected_ = true;
+  nextIndexStored_ = false;
   if (editorMode) GetScene().Store().SetInt(PREFS_KEY_EDITOR_SELECTED_SCENE_INDEX, levelIndex);
 }
 
@@ -87,11 +90,19 @@ int LevelManagement::GetCorrectedIndex(int levelIndex) {
   return 0;
 }
 
+void LevelManagement::StoreNextLevelIndex() {
+  if (editorMode || nextIndexStored_) return;
+  platform::KeyValueStore& store = GetScene().Store();
+  const int stored = store.GetInt(PREFS_KEY_LAST_PLAYED_INDEX, 0);
+  // Past the end of the list the index only says "random from here"; it
+  // must not wrap into a negative one.
+  if (stored < INT32_MAX) store.SetInt(PREFS_KEY_LAST_PLAYED_INDEX, stored + 1);
+  nextIndexStored_ = true;
+}
+
 void LevelManagement::NextLevel() {
-  if (!editorMode) {
-    platform::KeyValueStore& store = GetScene().Store();
-    store.SetInt(PREFS_KEY_LAST_PLAYED_INDEX, store.GetInt(PREFS_KEY_LAST_PLAYED_INDEX, 0) + 1);
-  }
+  StoreNextLevelIndex();     // unless the victory did it already
+  nextIndexStored_ = false;  // the stored index now names the level selected here
   SelectLevel(CurrentLevelIndex + 1, true);
 }
 

@@ -50,6 +50,9 @@ class LevelManagement : public platform::Component {
   void SelectLevel(int levelIndex) { SelectLevel(levelIndex, true); }
   void SelectLevel(int levelIndex, bool correction);
   int GetCorrectedIndex(int levelIndex);
+  // At a victory: stores the index of the level that NextLevel will play,
+  // so a later start resumes there; NextLevel then does not advance again.
+  void StoreNextLevelIndex();
   void NextLevel();
   void PrevLevel() { SelectLevel(CurrentLevelIndex - 1, true); }
 
@@ -83,6 +86,7 @@ class LevelManagement : public platform::Component {
 
  private:
   bool levelSelected_ = false;  // a level was instantiated; only then is the index worth storing
+  bool nextIndexStored_ = false;  // the stored index already names the level after this one
 };
 
 }  // namespace game

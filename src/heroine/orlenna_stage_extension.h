@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "game/animation_names.h"
 #include "game/orlenna_stage.h"
 
 namespace game {
@@ -14,12 +15,12 @@ struct OrlennaStageExtension {
   // name a state every controller has).
   static constexpr std::string_view GetWalkAnimationKey(OrlennaStage stage) {
     switch (stage) {
-      case OrlennaStage::Dirty: return "Walk0";
-      case OrlennaStage::Sport: return "Run";
-      case OrlennaStage::Dress: return "Walk1";
-      case OrlennaStage::FinalView: return "Walk2";
+      case OrlennaStage::Dirty: return anim_state::Walk0;
+      case OrlennaStage::Sport: return anim_state::Run;
+      case OrlennaStage::Dress: return anim_state::Walk1;
+      case OrlennaStage::FinalView: return anim_state::Walk2;
     }
-    return "Idle";
+    return anim_state::Idle;
   }
 };
 

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/animation_names.h"
 #include "game/data_game_main.h"
 #include "game/orlenna_stage.h"
 #include "heroine/blocker_info.h"
@@ -103,14 +104,14 @@ class PlayerController : public platform::Component {
   static constexpr std::string_view FAT_PROPERTY_KEY = "Vector1_38A32106";
   static constexpr std::string_view TRANSPARENCY_PROPERTY_KEY = "Vector1_B0A18C95";
   static constexpr std::string_view EMISSION_PROPERTY_KEY = "Vector1_C71DA3DC";
-  static constexpr std::string_view ANIM_WALK_TO_IDLE = "stopWalk";        // bool
-  static constexpr std::string_view ANIM_WALK_TO_CRY = "walkToCry";        // bool
-  static constexpr std::string_view ANIM_WALK_TO_DANCE = "walkToDance";    // bool
-  static constexpr std::string_view ANIM_WALK_ID_KEY = "walkID";           // int: the look stage
-  static constexpr std::string_view ANIM_BACK_TO_WALK_KEY = "backToWalk";  // bool
-  static constexpr std::string_view ANIM_MAGIC_POSE_KEY = "MagicPose";     // state
-  static constexpr std::string_view ANIM_CLIMB_SPEED_KEY = "climbSpeed";   // float
-  static constexpr std::string_view ANIM_HIT_STOP_STATE = "HitStop";       // state
+  static constexpr std::string_view ANIM_WALK_TO_IDLE = anim_param::StopWalk;  // bool
+  static constexpr std::string_view ANIM_WALK_TO_CRY = anim_param::WalkToCry;  // bool
+  static constexpr std::string_view ANIM_WALK_TO_DANCE = anim_param::WalkToDance;  // bool
+  static constexpr std::string_view ANIM_WALK_ID_KEY = anim_param::WalkId;  // int: the look stage
+  static constexpr std::string_view ANIM_BACK_TO_WALK_KEY = anim_param::BackToWalk;  // bool
+  static constexpr std::string_view ANIM_MAGIC_POSE_KEY = anim_state::MagicPose;  // state
+  static constexpr std::string_view ANIM_CLIMB_SPEED_KEY = anim_param::ClimbSpeed;  // float
+  static constexpr std::string_view ANIM_HIT_STOP_STATE = anim_state::HitStop;  // state
 
   PlayerController();
   ~PlayerController() override;
@@ -181,6 +182,9 @@ class PlayerController : public platform::Component {
   void StopTransformation();  // ends a running transformation in the current stage
   // Stores the pending coin change (if any) and shows the stored total.
   void UpdateCollectedCoinsCount();
+  // Stores the coins still on their way to the counter without showing them
+  // yet (the level is won: they are hers even if the pop-up never lands).
+  void StorePendingCoins();
   void HideCollectedCoinsLabel();
   float Progress() const;  // 0..1 over the four stages, for the HUD and the coach
   int CollectedCoins() const { return _coinsCollected; }
@@ -239,14 +243,14 @@ class PlayerController : public platform::Component {
   float CLIMB_TIME() const { return DEFAULT_CLIMB_TIME / _climbSpeed; }  // seconds per climbing cycle
 
   // ---- scripted sequences: state, for the finale pieces and tests ----
-  static constexpr std::string_view ANIM_STOP_CLIMB_KEY = "stopClimb";  // bool
-  static constexpr std::string_view ANIM_CRY_STATE = "Cry";
-  static constexpr std::string_view ANIM_FINAL_DANCE_STATE = "FinalDance";
-  static constexpr std::string_view ANIM_SIT_STATE = "Sit";
-  static constexpr std::string_view ANIM_SIT_TO_STAND_STATE = "SitToStand";
-  static constexpr std::string_view ANIM_WEAR_SHOE_STATE = "WearShoe";
-  static constexpr std::string_view ANIM_WEAR_SHOE2_STATE = "WearShoe2";
-  static constexpr std::string_view ANIM_KISS_STATE = "Kiss";
+  static constexpr std::string_view ANIM_STOP_CLIMB_KEY = anim_param::StopClimb;  // bool
+  static constexpr std::string_view ANIM_CRY_STATE = anim_state::Cry;
+  static constexpr std::string_view ANIM_FINAL_DANCE_STATE = anim_state::FinalDance;
+  static constexpr std::string_view ANIM_SIT_STATE = anim_state::Sit;
+  static constexpr std::string_view ANIM_SIT_TO_STAND_STATE = anim_state::SitToStand;
+  static constexpr std::string_view ANIM_WEAR_SHOE_STATE = anim_state::WearShoe;
+  static constexpr std::string_view ANIM_WEAR_SHOE2_STATE = anim_state::WearShoe2;
+  static constexpr std::string_view ANIM_KISS_STATE = anim_state::Kiss;
   bool AllowedToEnterCastle() const { return _allowedToEnterCastle; }
   platform::Vec3 SavedPos() const { return _savedPos; }  // target of the current walk, or the pose left for a room
   platform::Quat SavedRot() const { return _savedRot; }

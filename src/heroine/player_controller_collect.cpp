@@ -129,6 +129,12 @@ void PlayerController::UpdateCollectedCoinsCount() {
   SetCoinsLabel(_totalCoinsCollected);
 }
 
+void PlayerController::StorePendingCoins() {
+  if (_totalCoinsDelta == 0) return;
+  _totalCoinsCollected = GameManager::AddTotalCoinsCount(_totalCoinsDelta);
+  _totalCoinsDelta = 0;
+}
+
 void PlayerController::HideCollectedCoinsLabel() {
   if (_collectedCoinsLabelGO) _collectedCoinsLabelGO->SetActive(false);
 }

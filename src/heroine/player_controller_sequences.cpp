@@ -268,12 +268,22 @@ void PlayerController::StartEnterCastle() {
 
 void PlayerController::EnterTheHallStep(float t) {
   const DataGameMain& s = Settings();
-  if (WalkTowards(_savedPos + platform::axis::Up * Height(), _savedRot, s.PlayerSpeed() * t * HALL_WALK_SPEED_FACTOR,
-                  s.RotatingSpeed() * t)) {
+  float step = s.PlayerSpeed() * t * HALL_WALK_SPEED_FACTOR;
+  Castle* castle = _castle.Get();
+  // While the gates still swing open she slows down so that she reaches
+  // the gateway as they stand open, not walk through the leaves.
+  if (const float left = castle ? castle->GatesOpeningTimeLeft() : 0; left > 0) {
+    const float toGateway = glm::dot(castle->GatewayPosition() - Node().Position(), castle->GatewayDirection());
+    if (toGateway > 0) step = std::min(step, toGateway * t / std::max(left, t));
+  }
+  if (WalkTowards(_savedPos + platform::axis::Up * Height(), _savedRot, step, s.RotatingSpeed() * t)) {
     _status = PlayerStatus::End;
     PlayState(ANIM_FINAL_DANCE_STATE);
-    if (Castle* castle = _castle.Get()) castle->FinalDance();
-    if (GameManager* gm = Manager()) gm->Victory();
+    // The castle reports the victory once the ballroom moment has been seen.
+    if (castle)
+      castle->FinalDance();
+    else if (GameManager* gm = Manager())
+      gm->Victory();
   }
   HideGuiEvent.Fire();
 }
@@ -344,14 +354,10 @@ void PlayerController::CoachUnloading(bool success) {
   _parentBeforeCoach.Reset();
 
   if (success) {
-    // The happy ending is played in the dress: a final look goes back to
-    // it, without a stage event (the HUD is gone by now).
-    if (_dressStage != OrlennaStage::Dress) {
-      ShowModel(static_cast<int>(_dressStage), false);
-      ShowModel(static_cast<int>(OrlennaStage::Dress), true);
-      _dressStage = OrlennaStage::Dress;
-      _activeAnimator = _animators[static_cast<int>(OrlennaStage::Dress)];
-    }
+    // She meets the prince in the look she rode in: a full ride needs full
+    // progress, her final look, which every controller of hers can play the
+    // shoe scene and the kiss in. Only the dress's sneaker gives way to
+    // the crystal shoe.
     if (_keds) _keds->SetActive(false);
   } else {
     SetAnimatorBool(ANIM_WALK_TO_DANCE, true);

@@ -30,6 +30,12 @@ bool Engine::Step() {
     quitNotified_ = true;
     return false;
   }
+  // The scene hears of each change once: a phone may end a backgrounded
+  // app without another word, so this is the last safe moment to save.
+  if (backend_->Paused() != pausedNotified_) {
+    pausedNotified_ = backend_->Paused();
+    scene.Pause(pausedNotified_);
+  }
   if (backend_->Paused()) {
     backend_->Present(scene.GetTime().targetFrameRate);
     scene.GetInput().BeginFrame();

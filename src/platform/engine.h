@@ -45,6 +45,7 @@ class Engine {
   std::unique_ptr<KeyValueStore> store_;
   std::unique_ptr<Scene> scene_;
   bool quitNotified_ = false;
+  bool pausedNotified_ = false;  // the scene was last told it is in the background
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "track/castle.h"
 
+#include "game/animation_names.h"
 #include "camera/camera_controller.h"
 #include "game/game_manager.h"
 #include "heroine/player_controller.h"
@@ -52,6 +53,15 @@ void Castle::OpenGates() {
     camera->MoveTo(_inGateCamera->Position(), _inGateCamera->Forward(), 1);
 }
 
+float Castle::GatesOpeningTimeLeft() const {
+  if (!_rotateDoors || !*_rotateDoors) return 0;
+  return (1 - _rotation) * 90 / DOOR_OPEN_SPEED;
+}
+
+platform::Vec3 Castle::GatewayPosition() const { return Node().Position(); }
+
+platform::Vec3 Castle::GatewayDirection() const { return Node().Forward(); }
+
 void Castle::OnFrame() {
   if (!_rotateDoors) return;
   const float dt = GetTime().deltaTime;
@@ -92,14 +102,23 @@ void Castle::FinalDance() {
   for (const auto& ref : _dancers) {
     platform::SceneNode* dancer = ref.Get();
     if (!dancer) continue;
-    PlayOn(dancer, "Clap");
+    PlayOn(dancer, anim_state::Clap);
     const float x = dancer->LocalPosition().x;
     if (x < 0) dancer->SetPosition(dancer->Position() + right * (-2 * x));
     dancer->LookAt(p);
   }
+  StopAllSequences();
+  StartSequence(ReportVictoryWhenSeen());
+}
+
+platform::Sequence Castle::ReportVictoryWhenSeen() {
+  while (_rotateDoors.has_value()) co_await platform::NextFrame();
+  co_await platform::WaitSeconds(BALLROOM_HOLD_TIME);
+  if (GameManager* gm = GameManager::Instance()) gm->Victory();
 }
 
 void Castle::LevelRestart(LevelSettings*) {
+  StopAllSequences();  // no victory for the attempt being left
   if (_gatesOpen) {
     if (_innerSpace) _innerSpace->SetActive(false);
     if (_outerSpace) _outerSpace->SetActive(true);
@@ -113,7 +132,7 @@ void Castle::LevelRestart(LevelSettings*) {
   if (_gateLeft) _gateLeft->SetLocalRotation(_leftClosed);
   if (_gateRight) _gateRight->SetLocalRotation(_rightClosed);
   if (_finalDance) {
-    for (const auto& ref : _dancers) PlayOn(ref.Get(), "Dance");
+    for (const auto& ref : _dancers) PlayOn(ref.Get(), anim_state::Dance);
     _finalDance = false;
   }
 }

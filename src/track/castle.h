@@ -8,6 +8,13 @@
 // The gate leaves turn at DOOR_OPEN_SPEED in full every frame of a swing, so
 // a swing ends within one frame's turn of 90 degrees; their closed pose is
 // taken at start and put back by every level change.
+//
+// The level is won when that ballroom moment has been seen: the castle
+// reports the victory once the gates have shut behind her and the final view
+// has had BALLROOM_HOLD_TIME more, not on her arrival, so the win screen
+// never covers the dance. While the gates open, the castle tells her how
+// long they still need (GatesOpeningTimeLeft): she times her walk to go
+// through them standing open.
 #pragma once
 
 #include <optional>
@@ -16,6 +23,7 @@
 #include "platform/math/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
+#include "platform/sequence/sequence.h"
 
 namespace platform {
 class SceneNode;
@@ -29,11 +37,17 @@ class Castle : public platform::Component {
  public:
   static constexpr float DOOR_OPEN_SPEED = 45;  // degrees per second of each gate leaf
   static constexpr float DANCE_VIEW_AHEAD = 1.2f;  // metres along world forward of the dance point the final view watches
+  static constexpr float BALLROOM_HOLD_TIME = 1;   // seconds of the final view after the gates have shut
 
   // ---- the heroine's arrival ----
   void OpenGates();   // her climb is over
   void FinalDance();  // she stands at the dance point
   platform::SceneNode* DancePoint() const { return _dancePos.Get(); }
+  // Seconds until the opening gates stand open; 0 when they are not opening.
+  float GatesOpeningTimeLeft() const;
+  // The middle of the gateway (the castle node's position) and the way in (its forward).
+  platform::Vec3 GatewayPosition() const;
+  platform::Vec3 GatewayDirection() const;
 
   // ---- level change ----
   void LevelRestart(LevelSettings* ls);
@@ -51,6 +65,7 @@ class Castle : public platform::Component {
 
  private:
   void TurnLeaves(float degrees);  // left +degrees, right -degrees about their own up axes
+  platform::Sequence ReportVictoryWhenSeen();
 
  public:
   // ---- scene data ----

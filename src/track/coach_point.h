@@ -35,8 +35,8 @@ class PrinceController;
 class CoachPoint : public platform::Component {
  public:
   static constexpr float SHOE_ROTATE_SPEED = 15;     // degrees per second of the flying shoe's spin
-  static constexpr float SHOE_CINEMATIC_LENGTH = 2;  // seconds of the shoe's flight
-  static constexpr float END_VIEW_DELAY = 0.5f;      // seconds from the fitted shoe to the prince view
+  static constexpr float SHOE_CINEMATIC_LENGTH = 3;  // seconds of the shoe's flight
+  static constexpr float END_VIEW_DELAY = 1;         // seconds from the fitted shoe to the prince view
   static constexpr float AFTERWEAR_TIME = 1;         // divisor of the two nudge rates
 
   // ---- the walk in, each step the arrival action of the previous walk ----

@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "game/animation_names.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 
@@ -28,9 +29,9 @@ void RegisterPrinceStateHooks();
 
 class PrinceController : public platform::Component {
  public:
-  static constexpr std::string_view ANIM_KNEE_STATE = "Knee";
-  static constexpr std::string_view ANIM_KISS_STATE = "Kiss";
-  static constexpr std::string_view ANIM_STAND_STATE = "Stand";
+  static constexpr std::string_view ANIM_KNEE_STATE = anim_state::Knee;
+  static constexpr std::string_view ANIM_KISS_STATE = anim_state::Kiss;
+  static constexpr std::string_view ANIM_STAND_STATE = anim_state::Stand;
 
   PrinceController();  // registers the kneeling hook
 

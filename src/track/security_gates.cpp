@@ -13,17 +13,12 @@
 
 namespace game {
 
-namespace {
-
-// The idle a guard starts a level in, by a uniform draw v in [0, 1).
-std::string_view IdleStateFor(float v) {
-  if (v > 0.75f) return "Idle0";
-  if (v > 0.5f) return "Idle1";
-  if (v > 0.25f) return "Idle2";
-  return "Angry";
+std::string_view SecurityGates::IdleStateFor(float v) {
+  if (v > 0.75f) return anim_state::Idle0;
+  if (v > 0.5f) return anim_state::Idle1;
+  if (v > 0.25f) return anim_state::Idle2;
+  return anim_state::Angry;
 }
-
-}  // namespace
 
 void SecurityGates::OnStart() {
   Prepare();
@@ -75,8 +70,8 @@ void SecurityGates::OnTriggerEnter(platform::Collider& col) {
     Prepare();
     _moveGuards = true;
     _moveVal = 0;
-    if (platform::Animator* left = AnimatorOf(_leftGuard.Get())) left->Play("StepLeft");
-    if (platform::Animator* right = AnimatorOf(_rightGuard.Get())) right->Play("StepRight");
+    if (platform::Animator* left = AnimatorOf(_leftGuard.Get())) left->Play(anim_state::StepLeft);
+    if (platform::Animator* right = AnimatorOf(_rightGuard.Get())) right->Play(anim_state::StepRight);
     PlayCueAt(SoundClipType::GuardsStop, Node().Position());
   }
   _ignoreCollision = true;

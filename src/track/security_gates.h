@@ -9,6 +9,7 @@
 #include <array>
 #include <string_view>
 
+#include "game/animation_names.h"
 #include "platform/math/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
@@ -27,7 +28,7 @@ class PlayerController;
 class SecurityGates : public platform::Component {
  public:
   static constexpr float STOP_DISTANCE = 3;  // metres before the gate (along its -z) where a stopped heroine stands
-  static constexpr std::string_view ANIM_IDLE_VAL = "idleVal";  // int 0..3
+  static constexpr std::string_view ANIM_IDLE_VAL = anim_param::IdleVal;  // int 0..3
 
   // ---- set by the post ----
   // Where a heroine stopped at this set stands: the gate's local (0, 0, -3) in world space.
@@ -36,6 +37,7 @@ class SecurityGates : public platform::Component {
 
   // ---- guards ----
   void StartAnim();  // a freshly drawn idle state, start point and mood for each guard
+  static std::string_view IdleStateFor(float v);  // the idle a guard starts in, by a uniform draw v in [0, 1)
 
   // ---- level change (through the post) ----
   // Gate shut, disarmed, contact live again, guards back and idling anew.

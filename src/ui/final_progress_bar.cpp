@@ -49,6 +49,21 @@ void Resize(platform::RectTransform* rect, platform::Vec2 size) {
   rect->SetSizeWithCurrentAnchors(platform::RectAxis::Vertical, size.y);
 }
 
+// Screen pixels per canvas unit where `rect` is drawn (1 without a layout):
+// the burst's sizes are fractions of the screen, the canvas scales with it.
+float PixelsPerUnit(const platform::RectTransform* rect) {
+  if (!rect) return 1;
+  const float units = rect->Rect().size.y;
+  const float pixels = rect->ScreenRect().size.y;
+  return units > 0 && pixels > 0 ? pixels / units : 1;
+}
+
+// Sizes a square element in screen pixels.
+void ResizeOnScreen(platform::RectTransform* rect, float pixels) {
+  const float units = pixels / PixelsPerUnit(rect);
+  Resize(rect, {units, units});
+}
+
 void SetUniformScale(platform::SceneNode& node, float s) { node.SetLocalScale({s, s, s}); }
 
 void SetText(platform::Text* label, std::string text) {
@@ -92,6 +107,7 @@ void FinalProgressBar::Prepare(ProgressBar* i_pb, Coach* i_coach) {
   _targetSize = _finalProgressBarPoint ? _finalProgressBarPoint->Size() : _barStartSize;
 
   _coach = i_coach;
+  _multipliedCoinsStored = false;
   MeasureCoinSize();
   PlayerController* player = gm ? gm->PlayerController() : nullptr;
   _playerCollectedCoins = player ? player->CollectedCoins() : 0;
@@ -146,17 +162,29 @@ void FinalProgressBar::EndAction() {
 }
 
 void FinalProgressBar::Stop() {
-  // Once the end display has begun the level is won and the coins are hers:
-  // moving on before the flight lands (a quick tap on the win screen's next
-  // button) still stores the amount, once. A stop before that (a restart
-  // during the ride) stores nothing.
-  const bool displaying = _status == ProgressBarStatus::CollectedLabelScale ||
-                          _status == ProgressBarStatus::MultiplierEffect || _status == ProgressBarStatus::CoinsEffect;
-  if (displaying) StoreMultipliedCoins();
+  // Leaving the level (NEXT, a restart) while the won amount still counts
+  // up stores it at once; a stop before the end display (a restart during
+  // the ride) stores nothing.
+  BankIfDisplaying();
   if (ProgressBar* pb = _progressBar.Get()) pb->Hide();
   if (_hoster) _hoster->SetActive(false);
   if (_status == ProgressBarStatus::CoinsEffect) DisableCoins();
   _status = ProgressBarStatus::Disabled;
+}
+
+// The game may end during the count-up (quit, or a phone ending an app in
+// the background): the amount is the player's from the moment it is shown.
+void FinalProgressBar::OnApplicationQuit() { BankIfDisplaying(); }
+void FinalProgressBar::OnApplicationPause(bool paused) {
+  if (paused) BankIfDisplaying();
+}
+
+void FinalProgressBar::BankIfDisplaying() {
+  const bool displaying = _status == ProgressBarStatus::CollectedLabelScale ||
+                          _status == ProgressBarStatus::MultiplierEffect || _status == ProgressBarStatus::CoinsEffect;
+  if (!displaying) return;
+  StoreMultipliedCoins();
+  RefreshCoinCounter();
 }
 
 void FinalProgressBar::DisableCoins() {
@@ -273,11 +301,19 @@ void FinalProgressBar::MultiplierEffectStep(float dt) {
     return;
   }
   SetText(_collectedCoinsLabel.Get(), std::to_string(total));
+  // Stored when the count-up ends, not when the coins land: the flight is a
+  // show of what is already hers.
+  StoreMultipliedCoins();
   StartCoinBurst();
 }
 
 void FinalProgressBar::StoreMultipliedCoins() {
+  if (_multipliedCoinsStored) return;  // once per finale, whatever stops it
+  _multipliedCoinsStored = true;
   GameManager::AddTotalCoinsCount(MultipliedCoins());
+}
+
+void FinalProgressBar::RefreshCoinCounter() {
   GameManager* gm = GameManager::Current();
   UIManager* ui = gm && gm->UIManager() ? gm->UIManager() : UIManager::Default();
   if (ui) ui->UpdateTotalCoinsCount();
@@ -297,7 +333,10 @@ void FinalProgressBar::StartCoinBurst() {
       ScreenPos(_collectedCoinsLabel ? platform::RectTransform::Of(_collectedCoinsLabel->Node()) : nullptr);
   const float startSize = COINS_START_SIZE * h;
   platform::Random& random = GetScene().GetRandom();
-  for (size_t i = 0; i < _visualCoins.size(); ++i) {
+  // No more coin images than coins: a count that ends on 0 sends none to
+  // the counter, which does not move either.
+  const size_t flying = std::min(_visualCoins.size(), static_cast<size_t>(std::max(MultipliedCoins(), 0)));
+  for (size_t i = 0; i < flying; ++i) {
     const float r1 = random.Value();
     const float r2 = random.Value();
     _coinsProgress[i] = 0;
@@ -305,7 +344,7 @@ void FinalProgressBar::StartCoinBurst() {
         centre + platform::Rotate(platform::AngleAxis(r1 * 360, {0, 0, -1}), {0, h * COINS_SPREAD * r2, 0});
     if (platform::RectTransform* coin = _visualCoins[i].Get()) {
       PlaceOnScreen(coin, start);
-      Resize(coin, {startSize, startSize});
+      ResizeOnScreen(coin, startSize);
       coin->Node().SetActive(true);
     }
     _coinsEnabledMap[i] = true;
@@ -322,7 +361,7 @@ void FinalProgressBar::CoinsEffectStep(float dt) {
     SoundCoinsLanding();
     _status = ProgressBarStatus::End;
     DisableCoins();
-    StoreMultipliedCoins();
+    RefreshCoinCounter();  // the coins have landed: the counter shows them
     return;
   }
   const platform::Vec3 start =
@@ -350,8 +389,9 @@ void FinalProgressBar::CoinsEffectStep(float dt) {
     } else {
       const float t = (b - COIN_HANG_END) / (1 - COIN_HANG_END);
       PlaceOnScreen(coin, platform::Lerp(_coinsCentralPoints[i], end, t));
-      const float k = platform::Lerp(startSize, _savedCoinSize, t);
-      Resize(coin, {k, k});
+      // Lands at the template's size in canvas units, as big as the counter's coin.
+      const float landing = _savedCoinSize * PixelsPerUnit(coin);
+      ResizeOnScreen(coin, platform::Lerp(startSize, landing, t));
     }
   }
   if (landed) SoundCoinsLanding();

@@ -5,8 +5,9 @@
 // the multiplier label ("x1", "x2", ...) pulses at each new division. When
 // the finale ends (EndAction) the collected-coins panel scales in, its label
 // counts from 0 up to the level's coins times the reached multiplier, a
-// burst of coin images flies to the HUD's coin counter, and at the end of
-// the flight exactly that amount is added once to the stored coin total.
+// burst of coin images flies to the HUD's coin counter. Exactly that amount
+// is added once to the stored coin total when the count-up ends, or at once
+// if the level is left, the game quits or goes to the background before.
 //
 // UI positions and sizes here are screen pixels: the canvas must map one
 // canvas unit to one pixel, as for the progress bar. All work runs in the
@@ -65,7 +66,7 @@ class FinalProgressBar : public platform::Component {
   void EndAction();  // from any status: the coin panel scales in and counts
   // Ends the sequence: the taken-over bar and the panel hide and flying
   // coins vanish. During the end display the won amount is stored first
-  // (once); before it, nothing is stored.
+  // (unless the count-up stored it already); before it, nothing is stored.
   void Stop();
   void DisableCoins();
 
@@ -76,6 +77,7 @@ class FinalProgressBar : public platform::Component {
   std::optional<bool> MultiplierLabelStatus() const { return _multiplierLabelStatus; }
   float EffectProgress() const { return _effectProgress; }
   float CoinEffectTimer() const { return _coinEffectTimer; }
+  bool MultipliedCoinsStored() const { return _multipliedCoinsStored; }
   int PlayerCollectedCoins() const { return _playerCollectedCoins; }
   bool CoinsArrayInitialized() const { return _coinsArrayInitialized; }
   bool CoinsSetForThisRound() const { return _coinsSetForThisRound; }
@@ -94,8 +96,11 @@ class FinalProgressBar : public platform::Component {
 
  protected:
   void OnAfterFrame() override;
+  void OnApplicationQuit() override;
+  void OnApplicationPause(bool paused) override;
 
  private:
+  void BankIfDisplaying();  // stores the won amount when the end display has begun
   void MoveUpStep(float dt);
   void RideStep(float dt);
   void PulseStep(float dt);
@@ -104,7 +109,8 @@ class FinalProgressBar : public platform::Component {
   void CoinsEffectStep(float dt);
   void StartCoinBurst();
   int MultipliedCoins() const;  // collected coins x reached multiplier
-  void StoreMultipliedCoins();  // adds them to the stored total and refreshes the HUD counter
+  void StoreMultipliedCoins();  // adds them to the stored total, once per finale
+  void RefreshCoinCounter();    // the HUD counter shows the stored total
   float ScreenHeight() const;
   float LabelPan() const;  // pan of the coin count on the screen, for its ticks
   void SoundCoinsLanding();  // once per burst
@@ -148,10 +154,11 @@ class FinalProgressBar : public platform::Component {
   std::optional<bool> _multiplierLabelStatus;  // true grows, false shrinks back, none rests
   float _coinEffectTimer = 0;  // seconds
   bool _coinsLandSounded = false;  // this burst's landing was heard
-  float _savedCoinSize = 0;    // pixels: a coin's size when it lands
+  float _savedCoinSize = 0;    // canvas units: a coin's size when it lands
   bool _coinSizeMeasured = false;
   float _effectProgress = 0;
   int _playerCollectedCoins = 0;
+  bool _multipliedCoinsStored = false;  // this finale's amount is in the stored total
   std::vector<float> _coinsProgress;
   std::vector<platform::Vec3> _coinsCentralPoints;  // screen pixels
   std::vector<bool> _coinsEnabledMap;

@@ -105,9 +105,19 @@ std::string MalformedFolder() {
   finale["name"] = "Nowhere";
   finale["finale"] = nlohmann::json::object({{"fromEnd", 3}});
   Write(dir / "finale_without_kind.json", finale.dump(1));
+  // A number no double holds: the parser throws; the checker must report it.
+  std::string huge = good.dump(1);
+  huge.replace(huge.find("\"roadWidth\": ") + 13, 1, "1e999, \"x\": 2");
+  Write(dir / "huge_number.json", huge);
+  nlohmann::json bare = good;  // nothing to collect: she reaches the post in her first look
+  bare["name"] = "Bare Road";
+  bare["items"] = nlohmann::json::array();
+  bare.erase("doors");
+  bare.erase("rooms");
+  Write(dir / "bare.json", bare.dump(1));
   Write(dir / "levels.json",
         R"({"levels": ["good.json", "bad_json.json", "missing_field.json", "out_of_range.json", "unknown_item.json",
-                       "finale_without_kind.json"]})");
+                       "finale_without_kind.json", "huge_number.json", "bare.json"]})");
   return dir.string();
 }
 
@@ -184,7 +194,9 @@ TEST(Checker, MalformedLevelsAreNamedAndTheGoodOnesStillPlayed) {
       {"out_of_range.json", "track.roadWidth", "expected a number from"},
       {"unknown_item.json", "items[1].kind", "unknown item \"banana\""},
       {"finale_without_kind.json", "finale.kind", "missing: the finale needs its kind"},
+      {"huge_number.json", "track.roadWidth", "the number 1e999 is too large"},
   };
+  EXPECT_NE(r.err.find(dir + "/bare.json: cannot be won: no bot won its finale"), std::string::npos) << r.err;
   for (const Expected& e : expected) {
     const std::string head = dir + "/" + e.file + ": " + e.path + ": ";
     const size_t at = r.err.find(head);
@@ -193,10 +205,11 @@ TEST(Checker, MalformedLevelsAreNamedAndTheGoodOnesStillPlayed) {
   }
 
   const nlohmann::json report = nlohmann::json::parse(r.out);  // throws (and fails) when it is not JSON
-  EXPECT_EQ(report["problems"].size(), 10u) << report["problems"].dump(1);
-  ASSERT_EQ(report["levels"].size(), 2u);
+  EXPECT_EQ(report["problems"].size(), 13u) << report["problems"].dump(1);
+  ASSERT_EQ(report["levels"].size(), 3u);
   EXPECT_EQ(report["levels"][0]["name"], "Good Road");
   EXPECT_EQ(report["levels"][1]["name"], "Banana Road");  // its broken item is left out; it still plays
+  EXPECT_EQ(report["levels"][2]["name"], "Bare Road");
   for (const auto& level : report["levels"]) {
     ASSERT_EQ(level["runs"].size(), 3u);
     std::set<std::string> skills;

@@ -31,13 +31,23 @@ TEST(Options, RejectsBadArgumentsByName) {
     const char* mentions;
   } cases[] = {
       {{"--levles", "3"}, "--levles: unknown option"},
-      {{"--levels"}, "--levels: expected"},
-      {{"--levels", "-2"}, "--levels: expected"},
-      {{"--size", "720"}, "--size: expected WIDTHxHEIGHT"},
+      {{"--levels"}, "--levels: needs a value: expected a whole number of levels from 1"},
+      {{"--levels", "-2"}, "--levels: '-2' is not accepted: expected a whole number of levels from 1"},
+      {{"--size", "720"}, "--size: '720' is not accepted: expected WIDTHxHEIGHT with each from 64 to 16384 pixels"},
       {{"--size", "10x10"}, "--size"},
       {{"--seed", "abc"}, "--seed"},
       {{"--screenshot", "soon.png"}, "--screenshot"},
       {{"--record", "a", "--replay", "b"}, "cannot be used together"},
+      // Each bad value: the option, the value and what is accepted.
+      {{"--seconds", "nan"}, "--seconds: 'nan' is not accepted: expected a number of seconds above 0"},
+      {{"--seconds", "inf"}, "--seconds: 'inf' is not accepted"},
+      {{"--seconds", "0"}, "--seconds: '0' is not accepted"},
+      {{"--frames", "0"}, "--frames: '0' is not accepted: expected a whole number of frames from 1"},
+      {{"--levels", "0"}, "--levels: '0' is not accepted: expected a whole number of levels from 1"},
+      {{"--size", "100000x100000"}, "--size: '100000x100000' is not accepted: expected WIDTHxHEIGHT with each from 64 to 16384"},
+      {{"--screenshot", "nan:a.png"}, "--screenshot: 'nan:a.png' is not accepted"},
+      // Headless with nobody to press START: a level limit would never be reached.
+      {{"--headless", "--levels", "1"}, "--levels 1: a headless run has no player to end a level; add --autoplay"},
   };
   for (const auto& c : cases) {
     auto r = ParseOptions(c.args);

@@ -63,6 +63,9 @@ EndState Play(const Options& o, std::optional<game::InputRecording> replay, int 
   EXPECT_TRUE(session.Attach(*engine, error)) << error;
   while (end.frames < maxFrames && engine->Step()) ++end.frames;
   end.levels = session.Results();
+  // What is stored once the game has quit: a run that ended on its own has
+  // quit already, a replay cut at its last frame quits here.
+  engine->GetScene().Quit();
   end.store = ProgressValues(engine->Store());
   if (auto* gm = game::GameManager::Current(); gm && gm->PlayerController()) {
     end.herShift = gm->PlayerController()->ShiftUnits();

@@ -156,7 +156,7 @@ TEST(Runtime, AScreenshotOfAHeadlessRunIsReportedNotWritten) {
   EngineSetup setup = OpenEngine(o, error);
   ASSERT_TRUE(setup.engine) << error;
   platform::LogCapture log;
-  RunFrames(setup, o);
+  EXPECT_EQ(RunFrames(setup, o), 1) << "an output asked for and not written fails the run";
   EXPECT_TRUE(log.Contains("a headless run draws nothing")) << "asked for pixels without any";
   EXPECT_TRUE(log.Contains("'" + dir + "/late.png' was not taken")) << "a time past the end is reported";
   EXPECT_FALSE(std::filesystem::exists(dir + "/a.png"));

@@ -22,7 +22,7 @@
 #include "content/sandbox/sandbox_scene.h"
 #include "dev/sandbox_motion.h"
 #include "dev/sandbox_panel.h"
-#include "platform/backend/sdl_gles/sdl_gles_backend.h"
+#include "platform/backend/sdl/sdl_gles_backend.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"

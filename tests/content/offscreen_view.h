@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/sdl_gles/scene_pass.h"
-#include "platform/backend/sdl_gles/screenshot.h"
-#include "platform/backend/sdl_gles/sdl_gles_backend.h"
+#include "platform/backend/gles/scene_pass.h"
+#include "platform/backend/gles/screenshot.h"
+#include "platform/backend/sdl/sdl_gles_backend.h"
 #include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/environment.h"

@@ -176,6 +176,11 @@ TEST(InputRecording, ABrokenFileIsRefusedWithItsLineAndProblem) {
       {head + "jump 4\n", "bad.txt:4", "unknown line \"jump\""},
       {head + "9 D 1 2\nend 5\n", "bad.txt:5", "lies before frame lines"},
       {head + "end 5\n6 D 1 2\n", "bad.txt:5", "nothing may follow"},
+      // Beyond what a frame count holds (a replay's --frames): refused, not wrapped.
+      {head + "end 9223372036854775808\n", "bad.txt:4", "beyond the last frame a run can reach"},
+      {head + "18446744073709551615 D 1 2\n", "bad.txt:4", "beyond the last frame a run can reach"},
+      {head + "dt 9223372036854775809 0.02\n", "bad.txt:4", "beyond the last frame a run can reach"},
+      {head + "dt 1 1e999\n", "bad.txt:4", "dt <frame> <seconds>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -141,8 +141,8 @@ TEST(GameFlow, ProgressSurvivesARestartOfTheProcess) {
     EXPECT_EQ(w.game.Store().GetInt("LastPlayedLevelIndex"), 1);
   }
   {
-    // Quitting from the win screen: the won level is kept as the one to
-    // play, while the passed-levels count has already moved on.
+    // Quitting from the win screen: the victory stored the level NEXT
+    // would play, with the passed-levels count that names it.
     GameWorld w({}, platform::SqliteStore::Open(path));
     w.game.Step(3);
     Tap(w, GameWorld::kStartButton);
@@ -153,8 +153,9 @@ TEST(GameFlow, ProgressSurvivesARestartOfTheProcess) {
   {
     GameWorld w({}, platform::SqliteStore::Open(path));
     w.game.Step(3);
-    EXPECT_EQ(w.Playing(), "Level1");
+    EXPECT_EQ(w.Playing(), "Level2");
     EXPECT_EQ(w.LevelLabel(), "Level 3");
+    EXPECT_EQ(w.game.Store().GetInt("LastPlayedLevelIndex"), 2);
   }
   std::remove(path.c_str());
 }

@@ -3,7 +3,14 @@
 // fail sequences with their timing and the calls they make.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
 #include "dev/test_panel.h"
+#include "heroine/player_controller.h"
 #include "game/game_world.h"
 #include "platform/log/log.h"
 #include "ui/motivational_panel.h"
@@ -21,6 +28,43 @@ class Listener {
  public:
   void OnLevel(game::LevelSettings* ls) { seen.push_back(ls); }
   std::vector<game::LevelSettings*> seen;
+};
+
+// Writes grouped as a disk would take them: each write outside a batch is
+// a group of its own; a batch's writes are one group, when it ends.
+class GroupingStore : public platform::KeyValueStore {
+ public:
+  std::vector<std::set<std::string>> groups;
+  bool IsPersistent() const override { return true; }
+
+ protected:
+  std::optional<int> ReadInt(std::string_view key) const override {
+    auto it = values_.find(key);
+    return it == values_.end() ? std::nullopt : std::optional<int>(it->second);
+  }
+  void WriteInt(std::string_view key, int value) override {
+    values_.insert_or_assign(std::string(key), value);
+    Written(key);
+  }
+  void EraseKey(std::string_view key) override {
+    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    Written(key);
+  }
+  void BeginBatch() override {
+    if (depth_++ == 0) open_.clear();
+  }
+  void EndBatch() override {
+    if (--depth_ == 0 && !open_.empty()) groups.push_back(open_);
+  }
+
+ private:
+  void Written(std::string_view key) {
+    if (depth_ > 0) open_.insert(std::string(key));
+    else groups.push_back({std::string(key)});
+  }
+  std::map<std::string, int, std::less<>> values_;
+  std::set<std::string> open_;
+  int depth_ = 0;
 };
 
 }  // namespace
@@ -131,6 +175,34 @@ TEST(GameManagerCounters, StoredCountersFollowTheirRules) {
   GameManager::ClearPlayerInfo();  // nothing stored: nothing happens
   EXPECT_EQ(w.manager->GetPassedLevelsCount(), 1);
   EXPECT_EQ(store.GetInt("PassedLevelsCount", -1), 1);
+
+  // Both counters stop at the top instead of wrapping into a negative number.
+  store.SetInt("PassedLevelsCount", INT_MAX);
+  w.manager->IncreasePassedLevelsCount();
+  EXPECT_EQ(store.GetInt("PassedLevelsCount"), INT_MAX);
+  store.SetInt("TotalCoinsCount", INT_MAX - 5);
+  EXPECT_EQ(GameManager::AddTotalCoinsCount(1000), INT_MAX);
+  EXPECT_EQ(store.GetInt("TotalCoinsCount"), INT_MAX);
+}
+
+// A full disk or a killed app between two writes must not keep half of what
+// a victory won: her coins still on their way, the passed level and the
+// level NEXT plays go to the store as one transaction.
+TEST(GameManagerFlow, AVictoryStoresWhatItWonInOneTransaction) {
+  auto grouping = std::make_unique<GroupingStore>();
+  GroupingStore* store = grouping.get();
+  GameWorld w({}, std::move(grouping));
+  w.game.Step(2);
+  w.manager->StartGame();
+  w.heroine->Affect(game::CollectibleType::Star, 5, true);  // coins whose pop-up has not landed
+  ASSERT_NE(w.heroine->TotalCoinsDelta(), 0);
+  w.manager->Victory();
+  w.game.RunSeconds(0.5);
+  ASSERT_TRUE(w.Shown(w.win));
+  ASSERT_FALSE(store->groups.empty());
+  EXPECT_EQ(store->groups.back(), (std::set<std::string>{"LastPlayedLevelIndex", "PassedLevelsCount", "TotalCoinsCount"}));
+  EXPECT_EQ(w.heroine->TotalCoinsDelta(), 0);
+  EXPECT_EQ(w.game.Store().GetInt("LastPlayedLevelIndex"), 1) << "the level NEXT plays";
 }
 
 TEST(GameManagerEvent, ASubscriberTwiceIsCalledTwiceAndOneUnsubscriptionLeavesOne) {

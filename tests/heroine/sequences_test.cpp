@@ -341,7 +341,7 @@ struct CoachWorld : SequenceWorld {
   platform::SceneNode* finalPoint = nullptr;
 };
 
-TEST(CoachRide, SheWalksInSitsRidesGetsOutInHerDressAndWalksToTheFinalPoint) {
+TEST(CoachRide, SheWalksInSitsRidesGetsOutInHerFinalLookAndWalksToTheFinalPoint) {
   CoachWorld w;
   w.BootAndRun();
   w.player->TEST_SetStage(OrlennaStage::FinalView);
@@ -366,13 +366,13 @@ TEST(CoachRide, SheWalksInSitsRidesGetsOutInHerDressAndWalksToTheFinalPoint) {
   // Where the coach left her, give or take the first frame of her walk out.
   EXPECT_LT(Near(w.heroine->LocalPosition(), w.coachNode->TransformPoint(seat)), 2 * kFrameSeconds + 1e-3f);
   EXPECT_EQ(w.heroine->Parent(), nullptr);
-  EXPECT_EQ(w.player->Stage(), OrlennaStage::Dress);
-  EXPECT_EQ(w.player->ActiveAnimator(), w.animators[2]);
-  EXPECT_TRUE(w.models[2]->ActiveSelf());
-  EXPECT_FALSE(w.models[3]->ActiveSelf());
+  EXPECT_EQ(w.player->Stage(), OrlennaStage::FinalView);
+  EXPECT_EQ(w.player->ActiveAnimator(), w.animators[3]);
+  EXPECT_FALSE(w.models[2]->ActiveSelf());
+  EXPECT_TRUE(w.models[3]->ActiveSelf()) << "she meets the prince in the look she rode in";
   EXPECT_FALSE(w.keds->ActiveSelf());
-  EXPECT_EQ(stageEvents, 0) << "back in the dress without a stage event";
-  EXPECT_EQ(w.Active()->GetInt("walkID"), 2);
+  EXPECT_EQ(stageEvents, 0);
+  EXPECT_EQ(w.Active()->GetInt("walkID"), 3);
   EXPECT_FALSE(w.Active()->GetBool("walkToDance"));
   EXPECT_TRUE(w.Playing("SitToStand"));
 
@@ -385,7 +385,8 @@ TEST(CoachRide, SheWalksInSitsRidesGetsOutInHerDressAndWalksToTheFinalPoint) {
   // Then to the prince's side: the coach point takes over.
   ASSERT_TRUE(w.StepUntil([&] { return Near(w.player->SavedPos(), w.finalPoint->Position()) < 1e-5f; }, 3 * kSecond));
   ASSERT_TRUE(w.StepUntil([&] { return w.player->Status() == Status::Idle; }, 6 * kSecond));
-  EXPECT_EQ(w.player->AdditionalHeight(), 0) << "standing up restored her height";
+  EXPECT_FLOAT_EQ(w.player->AdditionalHeight(), game::PlayerController::FINALVIEW_HEIGHT)
+      << "standing up restored her final look's height";
   EXPECT_TRUE(w.Playing("WearShoe"));
   EXPECT_FALSE(w.Reported()) << "a full ride's victory is the coach point's, after the shoe scene";
 }

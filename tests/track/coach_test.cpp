@@ -117,6 +117,7 @@ TEST_F(CoachTest, HalfProgressStopsShortOnTheStripWithMultiplierSixAndStillWins)
   ASSERT_NEAR(p, 0.503f, 0.001f);
   const int coins = fw.Her().CollectedCoins();
   const int total = Total();
+  const int pending = fw.Her().TotalCoinsDelta();  // her coins on their way: stored with the victory
   fw.ArriveAndBoard();
   Ride();
 
@@ -148,10 +149,10 @@ TEST_F(CoachTest, HalfProgressStopsShortOnTheStripWithMultiplierSixAndStillWins)
   EXPECT_EQ(Total(), total);
   ASSERT_TRUE(UntilBarEnds());
   EXPECT_EQ(fw.collectedLabel->text, std::to_string(6 * coins));
-  EXPECT_EQ(Total(), total + 6 * coins);
+  EXPECT_EQ(Total(), total + pending + 6 * coins);
   fw.RunSeconds(1);
   EXPECT_EQ(fw.cw.w.ui->CurState(), game::UIManager::State::Win);
-  EXPECT_EQ(Total(), total + 6 * coins);
+  EXPECT_EQ(Total(), total + pending + 6 * coins);
 }
 
 TEST_F(CoachTest, FullProgressRidesToTheEndWithMultiplierTenAndPlaysTheShoeScene) {
@@ -160,6 +161,7 @@ TEST_F(CoachTest, FullProgressRidesToTheEndWithMultiplierTenAndPlaysTheShoeScene
   const int coins = fw.Her().CollectedCoins();
   ASSERT_EQ(coins, 37);
   const int total = Total();
+  const int pending = fw.Her().TotalCoinsDelta();  // her coins on their way: stored with the victory
   fw.ArriveAndBoard();
   Ride();
 
@@ -172,9 +174,9 @@ TEST_F(CoachTest, FullProgressRidesToTheEndWithMultiplierTenAndPlaysTheShoeScene
   EXPECT_TRUE(fw.final->CoinsSetForThisRound());
   EXPECT_EQ(fw.point->TotalPoints(), 370);
 
-  // Out of the coach, in her dress, and on to the prince, who kneels with the shoe.
+  // Out of the coach, in her final look, and on to the prince, who kneels with the shoe.
   ASSERT_TRUE(fw.StepUntil([&] { return fw.princeShoe->ActiveSelf(); }, 60 * 20));
-  EXPECT_EQ(fw.Her().Stage(), OrlennaStage::Dress);
+  EXPECT_EQ(fw.Her().Stage(), OrlennaStage::FinalView);
   EXPECT_EQ(fw.Her().Node().Parent(), fw.cw.w.root);
   EXPECT_NEAR(glm::length(fw.Her().Node().Position() - fw.herFinalPoint->Position() -
                           platform::Vec3{0, fw.Her().Height(), 0}),
@@ -222,10 +224,10 @@ TEST_F(CoachTest, FullProgressRidesToTheEndWithMultiplierTenAndPlaysTheShoeScene
   EXPECT_EQ(fw.final->Status(), BarStatus::CollectedLabelScale);
   EXPECT_EQ(Total(), total);
   ASSERT_TRUE(UntilBarEnds());
-  EXPECT_EQ(Total(), total + 370);
+  EXPECT_EQ(Total(), total + pending + 370);
   fw.RunSeconds(1);
   EXPECT_EQ(fw.cw.w.ui->CurState(), game::UIManager::State::Win);
-  EXPECT_EQ(Total(), total + 370);
+  EXPECT_EQ(Total(), total + pending + 370);
 }
 
 TEST_F(CoachTest, TheMultiplierFollowsTheProgressPaidFor) {

@@ -60,16 +60,32 @@ TEST(SecurityPostFinale, FinalLookClimbsTheLadderEntersTheCastleAndWins) {
   int hideCalls = 0;
   int hallFrames = 0;
   w.player->HideGuiEvent.Subscribe(&hideCalls, [&hideCalls] { ++hideCalls; });
-  while (w.player->Status() == Status::EnterTheHall && hallFrames < 3 * kSecond) {
+  // She times her walk to go through the gateway as the gates stand open.
+  auto ahead = [&] {
+    return glm::dot(w.castle->GatewayPosition() - w.heroine->Position(), w.castle->GatewayDirection());
+  };
+  float swingWhenThrough = -1;
+  while (w.player->Status() == Status::EnterTheHall && hallFrames < 5 * kSecond) {
+    const bool before = ahead() > 0;
     w.Step();
     ++hallFrames;
+    if (before && ahead() <= 0) swingWhenThrough = w.castle->Rotation();
   }
+  if (swingWhenThrough >= 0) EXPECT_GT(swingWhenThrough, 0.97f) << "through the gateway with the gates open";
   ASSERT_EQ(w.player->Status(), Status::End);
   EXPECT_EQ(hideCalls, hallFrames);
   EXPECT_LT(Near(w.heroine->Position(), w.dance->Position() + platform::Vec3{0, w.player->Height(), 0}), 1e-4f);
   EXPECT_TRUE(w.Playing("FinalDance"));
   EXPECT_TRUE(w.castle->FinalDanceStarted());
   EXPECT_TRUE(w.dancerAnims[0]->CurrentStateInfo().IsName("Clap"));
+  // The win is reported once the ballroom moment has been seen: the gates
+  // shut behind her, then the final view a moment longer.
+  EXPECT_FALSE(w.Reported()) << "no win screen over the dance";
+  ASSERT_TRUE(w.StepUntil([&] { return !w.castle->RotatingDoors().has_value(); }, 3 * kSecond));
+  EXPECT_EQ(w.castle->Rotation(), 0);
+  w.Step(static_cast<int>(game::Castle::BALLROOM_HOLD_TIME * kSecond) - 2);
+  EXPECT_FALSE(w.Reported());
+  w.Step(3);
   EXPECT_TRUE(w.Reported());
   EXPECT_EQ(w.Result(), Outcome::None) << "the win screen waits for the manager's delay";
   w.Step(kSecond / 2);
@@ -270,7 +286,7 @@ TEST(SecurityPostFinale, RestartDuringTheClimbReturnsEveryPieceAndTheNextAttempt
   w.player->StartRun();
   w.player->TEST_SetStage(OrlennaStage::FinalView);
   ASSERT_TRUE(w.StepUntil([&] { return w.player->Status() == Status::End; }, 15 * kSecond));
-  w.Step(kSecond / 2);
+  w.Step(4 * kSecond);  // the gates shut behind her, the final view, the manager's delay
   EXPECT_EQ(w.Result(), Outcome::Victory);
 }
 

@@ -246,11 +246,33 @@ TEST_F(FinalBarTest, TheCoinsBurstFromTheLabelHangAndFlyToTheHudCounterShrinking
   EXPECT_NEAR(c0->Size().x, platform::Lerp(startSize, game_test::kCoinSize, t), 1e-3);
 }
 
-TEST_F(FinalBarTest, AtTheEndOfTheFlightTheProductIsAddedOnceAndTheCounterShowsIt) {
+// The canvas scales with the screen; the burst's start size is a share of
+// the screen in pixels all the same, and the coins land at the counter's
+// size in canvas units.
+TEST_F(FinalBarTest, OnAScaledCanvasTheCoinsStartAtATenthOfTheScreenHeightInPixels) {
+  fw.cw.w.ui->Node().GetComponent<platform::Canvas>()->scaleFactor = 2;
+  ToCoins();
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(Bar().VisualCoins()[i]->ScreenRect().size.y, 0.1f * 1280, 0.01f);
+  }
+  platform::RectTransform* c0 = Bar().VisualCoins()[0].Get();
+  ASSERT_TRUE(fw.StepUntil([&] { return Bar().CoinProgress(0) >= 0.99f; }, 60 * 4));
+  EXPECT_NEAR(c0->Size().y, game_test::kCoinSize, 0.03f * 128);
+}
+
+// The amount is the player's when the count-up shows it: stored then, so
+// leaving during the flight loses nothing; the counter takes it when the
+// coins land.
+TEST_F(FinalBarTest, WhenTheCountUpEndsTheProductIsStoredOnceAndTheCounterShowsItWhenTheCoinsLand) {
   const int total = Total();
   ToCoins();
+  EXPECT_EQ(Total(), total + 23);
+  EXPECT_TRUE(Bar().MultipliedCoinsStored());
+  const std::string shownDuringFlight = fw.cw.w.coinsLabel->text;
   fw.RunSeconds(2.9);
-  EXPECT_EQ(Total(), total);
+  EXPECT_EQ(Total(), total + 23);
+  EXPECT_EQ(fw.cw.w.coinsLabel->text, shownDuringFlight);
   ASSERT_TRUE(fw.StepUntil([&] { return Bar().Status() == BarStatus::End; }, 20));
   EXPECT_EQ(Total(), total + 23);
   EXPECT_EQ(fw.cw.w.coinsLabel->text, std::to_string(total + 23));
@@ -260,13 +282,49 @@ TEST_F(FinalBarTest, AtTheEndOfTheFlightTheProductIsAddedOnceAndTheCounterShowsI
   EXPECT_EQ(Total(), total + 23);
 }
 
-TEST_F(FinalBarTest, NoCoinsCollectedCountsUpToZeroAndStillFliesTheCoins) {
+// Leaving before the count-up ends stores the amount at once: the level
+// left (NEXT, a restart), the game quitting, the app sent to the background,
+// where a phone may end it without another word. Never a second time.
+TEST_F(FinalBarTest, LeavingDuringTheCountUpStoresTheAmountAtOnceAndOnlyOnce) {
+  const int total = Total();
+  ToRide();
+  Bar().PrepareCoins();
+  Bar().EndAction();
+  ASSERT_TRUE(fw.StepUntil([&] { return Bar().Status() == BarStatus::MultiplierEffect; }, 200));
+  EXPECT_EQ(Total(), total);
+  platform::Scene& scene = fw.cw.w.game.Scene();
+  scene.Pause(true);
+  EXPECT_EQ(Total(), total + 23) << "sent to the background";
+  scene.Pause(false);
+  scene.Quit();
+  EXPECT_EQ(Total(), total + 23) << "quitting after that adds nothing";
+  Bar().Stop();
+  EXPECT_EQ(Total(), total + 23) << "leaving the level after that adds nothing";
+}
+
+TEST_F(FinalBarTest, QuittingOrLeavingDuringTheCountUpStoresTheAmount) {
+  const int total = Total();
+  ToRide();
+  Bar().PrepareCoins();
+  Bar().EndAction();
+  fw.RunSeconds(0.3);  // the panel still scales in
+  ASSERT_EQ(Bar().Status(), BarStatus::CollectedLabelScale);
+  fw.cw.w.game.Scene().Quit();
+  EXPECT_EQ(Total(), total + 23);
+  Bar().Stop();
+  EXPECT_EQ(Total(), total + 23);
+}
+
+// A count that ends on 0 sends no coin images to a counter that will not
+// move; the flight's time still passes and then stores nothing.
+TEST_F(FinalBarTest, NoCoinsCollectedCountsUpToZeroAndFliesNoCoins) {
   fw.Manager().LevelRestart(false);  // her coins are gone with the restart
   ASSERT_EQ(fw.Her().CollectedCoins(), 0);
   const int total = Total();
   ToCoins();
   EXPECT_EQ(fw.collectedLabel->text, "0");
-  EXPECT_TRUE(Bar().VisualCoins()[0]->Node().ActiveSelf());
+  EXPECT_EQ(Bar().Status(), BarStatus::CoinsEffect);
+  for (const auto& c : Bar().VisualCoins()) EXPECT_FALSE(c->Node().ActiveSelf());
   ASSERT_TRUE(fw.StepUntil([&] { return Bar().Status() == BarStatus::End; }, 200));
   EXPECT_EQ(Total(), total);
 }

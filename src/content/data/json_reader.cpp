@@ -21,6 +21,88 @@ std::string FormatNumber(float v) {
   s << v;
   return s.str();
 }
+
+// Line and column (from 1) of a byte offset.
+std::string LineColumn(const std::string& text, size_t offset) {
+  int line = 1, column = 1;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// A second, reading-only pass over a text the parser refused for a value
+// (a number too large for a double, such as 1e999): follows the JSON path
+// so the message can name the field, as for any other bad value.
+class PathFinder : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::string path;     // of the value the parser stopped at
+  std::string problem;  // the parser's words
+  size_t offset = 0;
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override {
+    Value();
+    frames_.push_back({Here(), false, -1, ""});
+    return true;
+  }
+  bool key(string_t& k) override {
+    frames_.back().key = k;
+    return true;
+  }
+  bool end_object() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    Value();
+    frames_.push_back({Here(), true, -1, ""});
+    return true;
+  }
+  bool end_array() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;  // the refused value is the next element
+    path = Here();
+    offset = position;
+    problem = e.what();
+    return false;
+  }
+
+ private:
+  struct Frame {
+    std::string path;  // of the container
+    bool array;
+    long long index;   // last element begun
+    std::string key;   // last key read
+  };
+
+  bool Value() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+    return true;
+  }
+  std::string Here() const {
+    if (frames_.empty()) return "";
+    const Frame& f = frames_.back();
+    if (f.array) return f.path + "[" + std::to_string(f.index) + "]";
+    return f.path.empty() ? f.key : f.path + "." + f.key;
+  }
+
+  std::vector<Frame> frames_;
+};
 }  // namespace
 
 std::string DataErrors::Joined(std::string_view separator) const {
@@ -37,20 +119,24 @@ std::optional<nlohmann::json> ParseJsonText(const std::string& text, const std::
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     // nlohmann reports a byte offset; designers want a line and column.
-    size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-    int line = 1, column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
     std::string what = e.what();
     auto cut = what.find("syntax error");
-    errors.messages.push_back(fileName + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                              ": not valid JSON (" + (cut == std::string::npos ? what : what.substr(cut)) + ")");
+    errors.messages.push_back(fileName + ": " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON (" +
+                              (cut == std::string::npos ? what : what.substr(cut)) + ")");
+    return std::nullopt;
+  } catch (const nlohmann::json::exception& e) {
+    // Well-formed text with a value no number can hold (1e999): named by
+    // its path like any other bad value.
+    PathFinder finder;
+    nlohmann::json::sax_parse(text, &finder);
+    std::string where = finder.path.empty() ? "(top level)" : finder.path;
+    std::string token;
+    if (auto open = finder.problem.find('\''); open != std::string::npos)
+      if (auto close = finder.problem.find('\'', open + 1); close != std::string::npos)
+        token = finder.problem.substr(open + 1, close - open - 1);
+    errors.messages.push_back(fileName + ": " + where + ": the number " + (token.empty() ? "" : token + " ") +
+                              "is too large for any field (" + LineColumn(text, finder.offset > 0 ? finder.offset - 1 : 0) +
+                              ")");
     return std::nullopt;
   }
 }
@@ -159,14 +245,23 @@ std::string JsonReader::Choice(std::string_view key, const std::vector<std::stri
   return fallback;
 }
 
-platform::Vec3 JsonReader::Vector3(std::string_view key, platform::Vec3 fallback, bool required) const {
-  const auto* v = Field(key, required, "[x, y, z]");
+platform::Vec3 JsonReader::Vector3(std::string_view key, platform::Vec3 fallback, float min, float max,
+                                   bool required) const {
+  const std::string expected = "[x, y, z] with numbers from " + FormatNumber(min) + " to " + FormatNumber(max);
+  const auto* v = Field(key, required, expected);
   if (!v) return fallback;
-  if (!v->is_array() || v->size() != 3 || !(*v)[0].is_number() || !(*v)[1].is_number() || !(*v)[2].is_number()) {
-    Error(key, "expected [x, y, z] with three numbers");
+  bool ok = v->is_array() && v->size() == 3;
+  float c[3] = {0, 0, 0};
+  for (size_t i = 0; ok && i < 3; ++i) {
+    ok = (*v)[i].is_number();
+    if (ok) c[i] = (*v)[i].get<float>();
+    ok = ok && std::isfinite(c[i]) && c[i] >= min && c[i] <= max;
+  }
+  if (!ok) {
+    Error(key, "expected " + expected);
     return fallback;
   }
-  return {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
+  return {c[0], c[1], c[2]};
 }
 
 platform::Rgba JsonReader::Colour(std::string_view key, platform::Rgba fallback) const {

@@ -48,7 +48,9 @@ class JsonReader {
   // One of `choices`; reports the allowed values otherwise.
   std::string Choice(std::string_view key, const std::vector<std::string>& choices, std::string fallback,
                      bool required = false) const;
-  platform::Vec3 Vector3(std::string_view key, platform::Vec3 fallback, bool required = false) const;
+  // Each coordinate finite and within min..max.
+  platform::Vec3 Vector3(std::string_view key, platform::Vec3 fallback, float min, float max,
+                         bool required = false) const;
   // "#RRGGBB" or [r, g, b(, a)] with channels 0..1.
   platform::Rgba Colour(std::string_view key, platform::Rgba fallback) const;
 

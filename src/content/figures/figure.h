@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/animation_names.h"
 #include "platform/math/math.h"
 
 namespace platform {
@@ -123,45 +124,10 @@ enum class FigureRig : uint8_t { Heroine, Guard, Prince, Dancer, SandboxWalker }
 // idleVal (int) names: 0 Idle0, 1 Idle1, 2 Idle2, 3 Angry. StepLeft and
 // StepRight (one second) end planted in "Blocking".
 // Dancers loop Dance (default) or Clap; the walker runs while "running".
-namespace figure_state {
-inline constexpr std::string_view Idle = "Idle";
-inline constexpr std::string_view Walk0 = "Walk0";  // Dirty: tired shuffle
-inline constexpr std::string_view Run = "Run";      // Sport: sporty run (also the walker's run)
-inline constexpr std::string_view Walk1 = "Walk1";  // Dress: graceful walk
-inline constexpr std::string_view Walk2 = "Walk2";  // FinalView: gliding walk
-inline constexpr std::string_view MagicPose = "MagicPose";
-inline constexpr std::string_view HitStop = "HitStop";
-inline constexpr std::string_view Cry = "Cry";
-inline constexpr std::string_view FinalDance = "FinalDance";
-inline constexpr std::string_view Sit = "Sit";
-inline constexpr std::string_view SitToStand = "SitToStand";
-inline constexpr std::string_view WearShoe = "WearShoe";
-inline constexpr std::string_view WearShoe2 = "WearShoe2";
-inline constexpr std::string_view Kiss = "Kiss";
-inline constexpr std::string_view Climb = "Climb";
-inline constexpr std::string_view Idle0 = "Idle0";  // guards
-inline constexpr std::string_view Idle1 = "Idle1";
-inline constexpr std::string_view Idle2 = "Idle2";
-inline constexpr std::string_view Angry = "Angry";
-inline constexpr std::string_view StepLeft = "StepLeft";
-inline constexpr std::string_view StepRight = "StepRight";
-inline constexpr std::string_view Knee = "Knee";    // prince
-inline constexpr std::string_view Stand = "Stand";
-inline constexpr std::string_view Dance = "Dance";  // dancers
-inline constexpr std::string_view Clap = "Clap";
-}  // namespace figure_state
-
-namespace figure_param {
-inline constexpr std::string_view WalkId = "walkID";         // int: the look stage 0..3
-inline constexpr std::string_view StopWalk = "stopWalk";     // bool
-inline constexpr std::string_view WalkToCry = "walkToCry";   // bool
-inline constexpr std::string_view WalkToDance = "walkToDance";  // bool
-inline constexpr std::string_view BackToWalk = "backToWalk"; // bool
-inline constexpr std::string_view StopClimb = "stopClimb";   // bool
-inline constexpr std::string_view ClimbSpeed = "climbSpeed"; // float, multiplies the climb
-inline constexpr std::string_view IdleVal = "idleVal";       // int 0..3, guards' idle variety
-inline constexpr std::string_view Running = "running";       // bool, sandbox walker
-}  // namespace figure_param
+// The names are the game's (game/animation_names.h): the controllers are
+// built from them.
+namespace figure_state = game::anim_state;
+namespace figure_param = game::anim_param;
 
 // The rig's controller, built once per process and shared by every figure of
 // the rig (resolved, read-only).

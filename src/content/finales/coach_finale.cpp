@@ -451,20 +451,17 @@ void ConfigureFinalProgressBar(platform::Scene& scene, platform::SceneNode& barN
          Rgba(1, 1, 1, 0.6f), size * 0.13f);
   };
 
-  // The panel at the top: the bar itself lands in the gap between the two
-  // cards (the target point), so nothing here covers it but the strips. The
+  // The panel at the top: the bar itself lands at the target point with the
+  // "xN" badge to its right, so nothing here covers it but the strips. The
   // row sits below the heads-up coin pill in the top right corner (it is
   // 84 high, 40 down from the top), with the bar's look label above the
   // bar still clear of it: on a 720-wide portrait canvas the pill takes
-  // x 465..695, the bar x 210..510 and the "xN" badge x 565..685.
+  // x 465..695, the bar x 210..510 and the "xN" badge x 565..685. The stored
+  // total is that pill's alone (the boot scene points the bar's total label
+  // at it): one number on screen for one thing.
   platform::RectTransform* hoster = platform::CreateUiNode(scene, "Panel", &barNode);
   hoster->Stretch();
   platform::SceneNode* panel = &hoster->Node();
-  platform::RectTransform* coins = element("TotalCoins", panel, {0.5f, 1}, {-265, ROW_Y}, {150, 64});
-  fill(coins, Rgba(0.16f, 0.08f, 0.3f, 0.6f), 32);
-  coinIcon(&coins->Node(), {0, 0.5f}, {34, 0}, 48);
-  platform::Text* total = label(element("Count", &coins->Node(), {0, 0.5f}, {98, 2}, {100, 56}), "0", 34, Rgba::Hex(0xFFFFFF));
-  total->alignment = platform::TextAnchor::MiddleLeft;
   platform::RectTransform* badge = element("MultiplierBadge", panel, {0.5f, 1}, {265, ROW_Y}, {120, 84});
   fill(badge, Rgba::Hex(0xC2336F), 42);
   fill(element("Face", &badge->Node(), {0.5f, 0.5f}, {0, 4}, {112, 74}), Rgba::Hex(0xFF5FA2), 37);
@@ -527,7 +524,6 @@ void ConfigureFinalProgressBar(platform::Scene& scene, platform::SceneNode& barN
   bar->_coinPref = templates.Load(FINAL_COIN_TEMPLATE);
   bar->_finalProgressBarPoint = target;
   bar->_collectedLabelPanel = card;
-  bar->_totalCoinsLabel = total;
   bar->_collectedCoinsLabel = collected;
   bar->_multiplierLabel = multiplier;
   // Pops past its size and settles.

@@ -67,7 +67,7 @@ void ReadCoachFinaleParams(const JsonReader& finale, CoachFinaleParams& params);
 // ---- the final coin bar ----
 // Gives the FinalProgressBar on `barNode` (a UI node under the HUD) its
 // scene data: stretches the node over the screen, builds its panel under a
-// child "Panel" (the bar's _hoster: total coins, the "xN" badge, the two
+// child "Panel" (the bar's _hoster: the "xN" badge, the two
 // streaming strips and the mask), the target point at the top where the
 // heads-up bar moves to, the collected-coins card in the middle of the
 // screen that scales in with a pop, and the coin image template

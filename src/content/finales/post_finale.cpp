@@ -251,6 +251,13 @@ void BuildCastle(platform::Scene& scene, Built& b, PostLibrary& lib, const PostF
     dancer.SetLocalPose(places[i], platform::AngleAxis(i % 2 ? -60.0f : 60.0f, platform::axis::Up));
     castle->_dancers.push_back(&dancer);
   }
+  // The prince waits in the hall by the dance point, on her right and a
+  // step ahead, turned to her: beside the final view's line to her, never on it.
+  {
+    SceneNode* princeNode = scene.CreateNode("Prince", inner);
+    princeNode->SetLocalPose({1.4f, 0, 7.1f}, platform::AngleAxis(-130, platform::axis::Up));
+    BuildFigure(scene, princeNode, PrinceLook(), FigureRig::Prince);
+  }
   castle->_innerSpace = inner;
   castle->_outerSpace = outer;
   castle->_enterRoadHoster = road;

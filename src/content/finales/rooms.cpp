@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "content/figures/figure.h"
 #include "content/finales/doors_parts.h"
@@ -22,6 +23,7 @@
 #include "platform/scene/track_spline.h"
 #include "platform/ui/text.h"
 #include "track/room_choser.h"
+#include "track/room_visitor.h"
 
 namespace content {
 namespace {
@@ -275,13 +277,21 @@ game::ActionRoom& BuildActionRoom(platform::Scene& scene, platform::SceneNode* p
   Figure(scene, node, "Resident", ResidentLook(side.kind), style.residentRig, style.residentState,
          {-0.8f, seated ? 0.45f : 0.12f, 0.5f}, -25);
 
-  // The room's model: she is shown here, grown out of the ball. Hidden
-  // until she comes (the trip in switches it on) and again after she leaves.
+  // The room's model: she is shown here, grown out of the ball, in the look
+  // she has when she comes (one figure per look; the RoomVisitor shows the
+  // one). Hidden until she comes (the trip in switches it on) and again
+  // after she leaves.
   platform::SceneNode* visitor = scene.CreateNode("Visitor", node);
   visitor->SetLocalPosition({0.8f, 0.12f, -0.2f});
   const bool visitorSeated = style.visitorState == fs::Sit;
-  Figure(scene, visitor, "Figure", HeroineLook(side.good ? 1 : 0), style.visitorRig, style.visitorState,
-         {0, visitorSeated ? 0.33f : 0, 0}, 25);
+  auto* looks = visitor->AddComponent<game::RoomVisitor>();
+  for (int stage = 0; stage < game::ORLENNA_STAGE_COUNT; ++stage) {
+    platform::SceneNode& figure =
+        Figure(scene, visitor, ("Figure" + std::to_string(stage)).c_str(), HeroineLook(stage), style.visitorRig,
+               style.visitorState, {0, visitorSeated ? 0.33f : 0, 0}, 25);
+    figure.SetActive(stage == (side.good ? 1 : 0));
+    looks->_looks[stage] = &figure;
+  }
   visitor->SetActive(false);
 
   auto* room = node->AddComponent<game::ActionRoom>();

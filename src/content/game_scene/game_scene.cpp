@@ -182,12 +182,14 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
 
   // ---- data ----
   DataErrors tuningErrors;
-  auto gameSettings = LoadDataGameMain(assets + "/tuning/game.json", "assets/tuning/game.json", tuningErrors);
-  auto cameraSettings = LoadCameraSettings(assets + "/tuning/camera.json", "assets/tuning/camera.json", tuningErrors);
+  // Messages name the files where they are, wherever the assets were found
+  // or pointed at (RUNNER_ASSETS_DIR), so the designer opens the right one.
+  auto gameSettings = LoadDataGameMain(assets + "/tuning/game.json", assets + "/tuning/game.json", tuningErrors);
+  auto cameraSettings = LoadCameraSettings(assets + "/tuning/camera.json", assets + "/tuning/camera.json", tuningErrors);
   Report(tuningErrors, "tuning", errors, true);
 
   DataErrors levelErrors;  // already logged by the catalogue
-  LevelCatalogue catalogue = LoadLevelCatalogue(assets + "/levels", "assets/levels", engine.GetTemplates(), levelErrors);
+  LevelCatalogue catalogue = LoadLevelCatalogue(assets + "/levels", assets + "/levels", engine.GetTemplates(), levelErrors);
   Report(levelErrors, "level", errors, false);
   if (catalogue.templates.empty()) {
     const std::string message = "no level could be read from " + assets + "/levels; playing the built-in practice road";

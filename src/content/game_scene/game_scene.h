@@ -54,6 +54,7 @@ inline constexpr std::string_view NEXT_BUTTON = "Button Next";
 inline constexpr std::string_view RESTART_BUTTON = "Button Restart";
 inline constexpr std::string_view LEVEL_LABEL = "LevelLabel";
 inline constexpr std::string_view COINS_FRAME = "TotalCoins";
+inline constexpr std::string_view SAVE_NOTICE = "SaveNotice";   // "Progress will not be saved", once
 inline constexpr std::string_view HUD = "Hud";                  // the run's widgets below
 inline constexpr std::string_view PROGRESS_BAR = "ProgressBar";
 inline constexpr std::string_view GOOD_POPUP = "CollectPopup";  // CollectEffect, "+N"

@@ -10,6 +10,7 @@
 // itself moved down) with a soft gloss strip across the top.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/finales/coach_finale.h"
 #include "content/game_scene/game_scene.h"
@@ -28,12 +29,14 @@
 #include "platform/ui/text.h"
 #include "ui/bad_collect_effect.h"
 #include "ui/button_effect.h"
+#include "ui/coin_counter.h"
 #include "ui/collect_effect.h"
 #include "ui/final_progress_bar.h"
 #include "ui/motivational_panel.h"
 #include "ui/panel.h"
 #include "ui/progress_bar.h"
 #include "ui/panel_buttons.h"
+#include "ui/save_notice.h"
 #include "ui/steer_hint.h"
 #include "ui/ui_manager.h"
 
@@ -166,6 +169,13 @@ void BuildCoinCounter(Scene& scene, SceneNode* parent, game::UIManager& ui) {
   Text* count = Label(text, "0", 44, kWhite, kInk, 4);
   count->alignment = platform::TextAnchor::MiddleLeft;
   ui._totalCoinsLabel = count;
+  // On the always-active UI root: the label follows the store every frame.
+  ui.Node().AddComponent<game::CoinCounter>()->_label = count;
+  // The coach finale's panel shows the stored total here too, not in a
+  // second pill of its own.
+  std::vector<game::FinalProgressBar*> bars;
+  ui.Node().GetComponentsInChildren(bars, true);
+  for (game::FinalProgressBar* bar : bars) bar->_totalCoinsLabel = count;
 }
 
 // Below the coach ride's top row (coins, bar, "xN": down to 242 from the
@@ -181,6 +191,31 @@ void BuildLevelLabel(Scene& scene, SceneNode* parent, game::UIManager& ui) {
   Text* label = Label(Stretched(scene, "Text", &holder->Node()), "Level 1", 56, kWhite, kInk, 6);
   ui._levelStartLabelGO = &holder->Node();
   ui._levelStartLabel = label;
+}
+
+// A pill under the coin counter, above the level ribbon: a warning disc and
+// two lines. The holder carries the component and stays active; the banner
+// itself sleeps until the store says progress cannot be saved.
+void BuildSaveNotice(Scene& scene, SceneNode* parent) {
+  RectTransform* holder = Stretched(scene, std::string(game_scene::SAVE_NOTICE), parent);
+  RectTransform* banner = Element(scene, "Banner", &holder->Node(), {0.5f, 1}, {0, -186}, {640, 100});
+  auto* group = banner->Node().AddComponent<platform::CanvasGroup>();
+  group->blocksRaycasts = false;  // the road under it stays steerable
+  Fill(Element(scene, "Edge", &banner->Node(), {0.5f, 0.5f}, {0, -6}, {640, 100}), Rgba::Hex(0x1E0F33), 50);
+  Fill(Element(scene, "Face", &banner->Node(), {0.5f, 0.5f}, {0, 0}, {640, 100}), Rgba(0.24f, 0.12f, 0.40f, 0.94f), 50);
+  RectTransform* disc = Element(scene, "Warning", &banner->Node(), {0, 0.5f}, {58, 0}, {64, 64});
+  Fill(disc, Rgba::Hex(0xFFB02E), 32);
+  Label(Stretched(scene, "Mark", &disc->Node()), "!", 46, kWhite, Rgba::Hex(0xA8540A), 4);
+  RectTransform* title = Element(scene, "Title", &banner->Node(), {0.5f, 0.5f}, {40, 17}, {520, 46});
+  Text* titleText = Label(title, std::string(game::SaveNotice::TITLE), 34, kWhite, kInk, 4);
+  titleText->alignment = platform::TextAnchor::MiddleLeft;
+  RectTransform* reason = Element(scene, "Reason", &banner->Node(), {0.5f, 0.5f}, {40, -22}, {520, 36});
+  Text* reasonText = Label(reason, "", 26, Rgba::Hex(0xE6D8FF), kInk, 0);
+  reasonText->bold = false;
+  reasonText->alignment = platform::TextAnchor::MiddleLeft;
+  auto* notice = holder->Node().AddComponent<game::SaveNotice>();
+  notice->_group = group;
+  notice->_reasonLabel = reasonText;
 }
 
 void BuildMainMenu(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
@@ -233,7 +268,8 @@ void BuildProgressBar(Scene& scene, SceneNode* hud, SceneNode* overlay) {
   // come with the win screen and must be seen over it.
   RectTransform* finalRt = Element(scene, "FinalProgressBar", overlay, {0.5f, 1}, {0, -120}, {600, 140});
   auto* finalBar = finalRt->Node().AddComponent<game::FinalProgressBar>();
-  // Its panel, coin image and count-up card are the coach finale's content.
+  // Its panel, coin image and count-up card are the coach finale's content;
+  // the total it shows is the coin counter's (BuildCoinCounter).
   ConfigureFinalProgressBar(scene, finalRt->Node());
 
   auto* pb = bar->AddComponent<game::ProgressBar>();
@@ -386,6 +422,7 @@ game::UIManager* BuildGameUi(Scene& scene, SceneNode* parent, bool showFps) {
 
   BuildLevelLabel(scene, &overlay->Node(), *ui);
   BuildCoinCounter(scene, &overlay->Node(), *ui);
+  BuildSaveNotice(scene, &overlay->Node());
   if (showFps) {
     RectTransform* fps = Element(scene, "FPS", &overlay->Node(), {0, 1}, {70, -40}, {120, 50});
     Text* text = Label(fps, "", 28, kWhite, kInk, 3);

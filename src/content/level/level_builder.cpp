@@ -1,5 +1,6 @@
 #include "content/level/level_builder.h"
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <tuple>
@@ -213,14 +214,26 @@ const platform::Template* RegisterLevelTemplate(platform::Templates& templates, 
   return templates.Load(key);
 }
 
+namespace {
+// "levels[3]": where the list names `file`.
+std::string ListEntryPath(const nlohmann::json& list, const std::string& file) {
+  const auto it = list.find("levels");
+  if (it != list.end() && it->is_array())
+    for (size_t i = 0; i < it->size(); ++i)
+      if ((*it)[i].is_string() && (*it)[i].get<std::string>() == file) return "levels[" + std::to_string(i) + "]";
+  return "levels";
+}
+}  // namespace
+
 LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::string& displayDir,
                                   platform::Templates& templates, DataErrors& errors) {
   LevelCatalogue out;
   const std::string listName = displayDir + "/levels.json";
   DataErrors local;
   std::vector<std::string> files;
-  if (auto json = ReadJsonFile(levelsDir + "/levels.json", local)) {
-    files = ReadLevelList(*json, listName, local);
+  std::optional<nlohmann::json> list = ReadJsonFile(levelsDir + "/levels.json", local);
+  if (list) {
+    files = ReadLevelList(*list, listName, local);
   } else {
     // ReadJsonFile names the real path; designers know the short one.
     for (auto& m : local.messages)
@@ -229,6 +242,12 @@ LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::strin
   std::map<std::string, std::string> fileOfName;
   for (const std::string& file : files) {
     const std::string shown = displayDir + "/" + file;
+    std::error_code ec;
+    if (!std::filesystem::exists(levelsDir + "/" + file, ec)) {
+      // The designer fixes the list or adds the file: name the entry too.
+      local.messages.push_back(listName + ": " + ListEntryPath(*list, file) + ": \"" + file + "\" is not in " +
+                               displayDir);
+    }
     auto level = LoadLevelFile(levelsDir + "/" + file, shown, local);
     if (level) {
       auto [it, fresh] = fileOfName.emplace(level->name, shown);

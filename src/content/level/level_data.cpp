@@ -10,7 +10,17 @@ namespace content {
 namespace {
 
 constexpr float MIN_TRACK_LENGTH_M = 50.0f;  // shorter tracks end before the run gets going
+constexpr float MAX_TRACK_LENGTH_M = 3000.0f;  // eight of our longest: minutes of running
+// The ground is a height field over the box of the control points: its
+// cells (and the time to shape them) grow with the box's area.
+constexpr float MAX_TRACK_AREA_M2 = 2.0e6f;
 constexpr float MAX_COORD_M = 5000.0f;
+// Pick-ups and clouds: every one is a trigger tested against every other
+// one near it, so a heap of them at one spot costs the square of its size.
+constexpr size_t MAX_TRACK_FEATURES = 2000;
+constexpr int MAX_FEATURES_PER_SPOT = 24;  // within SPOT_M of track
+constexpr float SPOT_M = 2.0f;
+constexpr float MAX_DRIFT_M_PER_S = 50.0f;
 
 void ReadTrack(const JsonReader& r, TrackData& t) {
   r.RejectUnknownKeys({"points", "roadWidth", "pathHeight", "startShift"});
@@ -40,6 +50,21 @@ void ReadTrack(const JsonReader& r, TrackData& t) {
   if (t.points.size() >= 2 && length < MIN_TRACK_LENGTH_M)
     r.Error("points", "the track is " + std::to_string(int(length)) + " m long; at least " +
                           std::to_string(int(MIN_TRACK_LENGTH_M)) + " m are needed");
+  if (length > MAX_TRACK_LENGTH_M)
+    r.Error("points", "the track is " + std::to_string(std::lround(length)) + " m long; at most " +
+                          std::to_string(int(MAX_TRACK_LENGTH_M)) + " m can be played");
+  if (t.points.size() >= 2) {
+    platform::Vec3 lo = t.points[0], hi = t.points[0];
+    for (const platform::Vec3& p : t.points) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    const double area = static_cast<double>(hi.x - lo.x) * (hi.z - lo.z);
+    if (area > MAX_TRACK_AREA_M2)
+      r.Error("points", "the control points span " + std::to_string(std::lround(hi.x - lo.x)) + " x " +
+                            std::to_string(std::lround(hi.z - lo.z)) + " m; the ground is built for at most " +
+                            std::to_string(std::lround(MAX_TRACK_AREA_M2)) + " square metres (e.g. 1400 x 1400)");
+  }
 }
 
 void ReadRange(const JsonReader& r, std::string_view key, float& lo, float& hi, float min, float max) {
@@ -316,7 +341,8 @@ void ReadDecorations(const JsonReader& r, float lengthM, std::vector<DecorationD
   d.heightM = r.Number("height", d.kind == DecorKind::DriftCloud ? 12.0f : 0.0f, 0, 60);
   d.scale = r.Number("scale", 1, 0.1f, 10);
   d.variant = r.Integer("variant", 0, 0, 99);
-  d.drift = r.Vector3("drift", d.drift);
+  // Metres per second; faster than a few times her run it only flickers past.
+  d.drift = r.Vector3("drift", d.drift, -MAX_DRIFT_M_PER_S, MAX_DRIFT_M_PER_S);
   const std::vector<float> along = ReadAlong(r, lengthM);
   if (r.Errors().messages.size() != before) return;
   for (size_t i = 0; i < along.size(); ++i) {
@@ -393,7 +419,10 @@ void ReadFinale(const JsonReader& r, LevelData& level) {
   const platform::TrackSample end = path.Sample(1.0);
   const platform::Vec3 endFlat = platform::SafeNormalize({end.forward.x, 0, end.forward.z}, platform::axis::Forward);
   float worstDeg = 0, worstAt = 0, lowY = end.position.y, highY = end.position.y;
-  for (float d = from; d <= level.trackLengthM; d += 0.5f) {
+  // Counted steps: at a large distance adding 0.5 to a float changes nothing.
+  const int steps = std::max(0, static_cast<int>((level.trackLengthM - from) / 0.5f));
+  for (int i = 0; i <= steps; ++i) {
+    const float d = from + 0.5f * static_cast<float>(i);
     const platform::TrackSample s = path.Sample(path.PercentAtDistance(d));
     const platform::Vec3 flat = platform::SafeNormalize({s.forward.x, 0, s.forward.z}, platform::axis::Forward);
     const float deg = glm::degrees(std::acos(std::clamp(glm::dot(flat, endFlat), -1.0f, 1.0f)));
@@ -413,6 +442,44 @@ void ReadFinale(const JsonReader& r, LevelData& level) {
   if (highY - lowY > 0.3f)
     r.Error("kind", "the " + kind + " finale needs " + stretch + " to run level; it climbs " +
                         std::to_string(highY - lowY).substr(0, 4) + " m there");
+  // She must run some way before the finale takes over, or it never comes.
+  const float startM = level.track.startShift * level.trackLengthM;
+  if (f.lineM < startM + FINALE_STRAIGHT_M)
+    r.Error("kind", "the " + kind + " finale's line lies " + std::to_string(std::lround(f.lineM)) +
+                        " m along the track, but the run starts at " + std::to_string(std::lround(startM)) +
+                        " m (track.startShift); leave at least " + std::to_string(int(FINALE_STRAIGHT_M)) +
+                        " m between them");
+}
+
+// Too many pick-ups and clouds, or a heap of them at one spot, is refused
+// with the place it happens (they are left out; the level still plays).
+void LimitTrackFeatures(const JsonReader& root, LevelData& level) {
+  std::vector<float> at;
+  for (const ItemData& item : level.items) at.push_back(item.distanceM);
+  for (const CloudData& cloud : level.clouds) at.push_back(cloud.distanceM);
+  if (at.size() > MAX_TRACK_FEATURES) {
+    root.Error("items", std::to_string(at.size()) + " items and clouds; a level holds at most " +
+                            std::to_string(MAX_TRACK_FEATURES) + " (all of them are left out)");
+    level.items.clear();
+    level.clouds.clear();
+    return;
+  }
+  std::sort(at.begin(), at.end());
+  size_t most = 0, mostFrom = 0;  // the largest heap and where it begins
+  for (size_t i = 0, j = 0; j < at.size(); ++j) {
+    while (at[j] - at[i] > SPOT_M) ++i;
+    if (j - i + 1 > most) {
+      most = j - i + 1;
+      mostFrom = i;
+    }
+  }
+  if (most > static_cast<size_t>(MAX_FEATURES_PER_SPOT)) {
+    root.Error("items", std::to_string(most) + " items and clouds lie within " + std::to_string(int(SPOT_M)) +
+                            " m at " + std::to_string(std::lround(at[mostFrom])) + " m along the track; at most " +
+                            std::to_string(MAX_FEATURES_PER_SPOT) + " may (all of them are left out)");
+    level.items.clear();
+    level.clouds.clear();
+  }
 }
 
 // Where a choice lies, metres; refuses it (reporting why) when it sits too
@@ -521,6 +588,7 @@ std::optional<LevelData> ReadLevel(const nlohmann::json& json, const std::string
   ReadFeatures(features, "decorations", level.trackLengthM, level.decorations, ReadDecorations);
   ReadFeatures(features, "water", level.trackLengthM, level.water, ReadWater);
   ReadChoices(features, level);
+  LimitTrackFeatures(features, level);
   std::stable_sort(level.items.begin(), level.items.end(),
                    [](const ItemData& a, const ItemData& b) { return a.distanceM < b.distanceM; });
   return level;

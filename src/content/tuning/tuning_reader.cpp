@@ -12,6 +12,7 @@ namespace {
 constexpr float kMinDivisor = 0.001f;
 constexpr float kMaxSeconds = 10;  // no scripted step of the game takes longer
 constexpr float kMaxRate = 1000;   // per second
+constexpr float kMaxCameraOffsetM = 100;  // farther from her the camera sees nothing of the game
 
 std::string FormatNumber(float v) {
   std::ostringstream s;
@@ -87,9 +88,11 @@ std::vector<std::string> ReadStatusLabels(const JsonReader& root, const std::vec
 platform::Vec2 ReadVector2(const JsonReader& root, const char* key, platform::Vec2 fallback) {
   if (!root.Has(key)) return fallback;
   const nlohmann::json& v = root.Value()[key];
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
-      !std::isfinite(v[0].get<float>()) || !std::isfinite(v[1].get<float>())) {
-    root.Error(key, "expected [x, y] with two numbers");
+  auto inRange = [](const nlohmann::json& c) {
+    return c.is_number() && std::isfinite(c.get<float>()) && std::fabs(c.get<float>()) <= kMaxCameraOffsetM;
+  };
+  if (!v.is_array() || v.size() != 2 || !inRange(v[0]) || !inRange(v[1])) {
+    root.Error(key, "expected [x, y] with two numbers from -100 to 100");
     return fallback;
   }
   return {v[0].get<float>(), v[1].get<float>()};
@@ -145,8 +148,7 @@ bool ReadCameraSettings(const nlohmann::json& json, const std::string& file, gam
   const JsonReader r(json, file, "", errors);
   r.RejectUnknownKeys({"FollowCamPos", "FollowCamShift", "FollowShiftSpeed", "FollowRotationSpeed",
                        "CinematicShiftSpeed", "CinematicRotationSpeed"});
-  const platform::Vec3 pos = r.Vector3("FollowCamPos", out._followCamPosition);
-  if (std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z)) out._followCamPosition = pos;
+  out._followCamPosition = r.Vector3("FollowCamPos", out._followCamPosition, -kMaxCameraOffsetM, kMaxCameraOffsetM);
   out._followCamShift = ReadVector2(r, "FollowCamShift", out._followCamShift);
   out._shiftSpeed = r.Number("FollowShiftSpeed", out._shiftSpeed, 0, kMaxRate);
   out._rotationSpeed = r.Number("FollowRotationSpeed", out._rotationSpeed, 0, kMaxRate);

@@ -71,6 +71,9 @@ class Component : public SceneObject {
   virtual void OnTriggerExit(Collider& other) {}  // ... ceased overlapping
   virtual void OnDestroy() {}                     // just before it is freed
   virtual void OnApplicationQuit() {}
+  // The app went to the background (true: a phone may end it there without
+  // another call) or came back (false).
+  virtual void OnApplicationPause(bool paused) {}
   // An animation event on a clip of this node's animator. Return true when the
   // name is one of this component's operations.
   virtual bool OnAnimationEvent(std::string_view name, float floatArg, int intArg, std::string_view stringArg) {

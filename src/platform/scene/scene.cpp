@@ -404,15 +404,23 @@ Templates& Scene::GetTemplates() const {
   return *templates_;
 }
 
-void Scene::Quit() {
-  if (quitRequested_) return;
-  quitRequested_ = true;
+std::vector<Component*> Scene::LiveComponentsInOrder() const {
   std::vector<Component*> all;
   for (const auto& n : nodes_)
     for (const auto& c : n->components_)
       if (c->IsActiveAndEnabled()) all.push_back(c.get());
   std::stable_sort(all.begin(), all.end(), Before);
-  for (Component* c : all) c->OnApplicationQuit();
+  return all;
+}
+
+void Scene::Quit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  for (Component* c : LiveComponentsInOrder()) c->OnApplicationQuit();
+}
+
+void Scene::Pause(bool paused) {
+  for (Component* c : LiveComponentsInOrder()) c->OnApplicationPause(paused);
 }
 
 }  // namespace platform

@@ -99,6 +99,7 @@ class Scene {
 
   // ---- application quit ----
   void Quit();  // calls OnApplicationQuit on every live component once, then sets the flag
+  void Pause(bool paused);  // calls OnApplicationPause(paused) on every live component
   bool QuitRequested() const { return quitRequested_; }
 
   // ---- engine internals used by SceneNode and Component ----
@@ -129,6 +130,7 @@ class Scene {
   bool UnmarkSubtree(SceneNode& node);
   void FlushDestroyed();
   static bool Before(const Component* a, const Component* b);
+  std::vector<Component*> LiveComponentsInOrder() const;  // active and enabled, in execution order
 
   std::vector<std::unique_ptr<SceneNode>> nodes_;
   std::vector<SceneNode*> roots_;

@@ -16,9 +16,10 @@
 // (pass values as parameters of a member or free function instead).
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <utility>
+
+#include "platform/sequence/coroutine.h"
 
 namespace platform {
 

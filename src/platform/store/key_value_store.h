@@ -16,6 +16,14 @@
 
 namespace platform {
 
+// Why values written now will not outlive the session.
+enum class SaveTrouble {
+  None,         // they are on disk when SetInt returns
+  ReadOnly,     // the save file or its folder cannot be written; what it held is served from memory
+  Unusable,     // the save file is damaged, foreign or cannot be made; defaults are served from memory
+  WriteFailed,  // the disk refused a write (full, failing); the values wait in memory for the next try
+};
+
 class KeyValueStore {
  public:
   KeyValueStore() = default;
@@ -33,23 +41,48 @@ class KeyValueStore {
   void SetInt(std::string_view key, int value) { WriteInt(key, value); }
   void DeleteKey(std::string_view key) { EraseKey(key); }  // no-op for a missing key
 
+  // ---- transactions ----
+  // What one event changes (a victory: the passed level, the coins, the next
+  // level) is written while a Batch lives and reaches the disk when the
+  // outermost one ends, all of it or none. Reads see the writes at once.
+  class Batch {
+   public:
+    explicit Batch(KeyValueStore& store) : store_(store) { store_.BeginBatch(); }
+    ~Batch() { store_.EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    KeyValueStore& store_;
+  };
+
   // ---- durability ----
   // False for a store whose values vanish with the process (the fallback used
   // when the save file is damaged, and test stores).
   virtual bool IsPersistent() const = 0;
+  // None while what is written reaches the disk; otherwise why it does not
+  // (the game tells the player once).
+  virtual SaveTrouble Trouble() const { return SaveTrouble::None; }
 
  protected:
   // ---- hooks ----
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
   virtual std::optional<int> ReadInt(std::string_view key) const = 0;
   virtual void WriteInt(std::string_view key, int value) = 0;
   virtual void EraseKey(std::string_view key) = 0;
 };
 
-// Values in a map; nothing survives the process.
+// Values in a map; nothing survives the process. Also the stand-in for a
+// save file that cannot be used, which says why through Trouble().
 class MemoryStore final : public KeyValueStore {
  public:
+  MemoryStore() = default;
+  explicit MemoryStore(SaveTrouble trouble) : trouble_(trouble) {}
+
   // ---- durability ----
   bool IsPersistent() const override { return false; }
+  SaveTrouble Trouble() const override { return trouble_; }
 
   // ---- inspection ----
   std::size_t Size() const { return values_.size(); }
@@ -61,6 +94,7 @@ class MemoryStore final : public KeyValueStore {
 
  private:
   std::map<std::string, int, std::less<>> values_;
+  SaveTrouble trouble_ = SaveTrouble::None;
 };
 
 }  // namespace platform

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "platform/log/log.h"
 #include "platform/store/store_path.h"
@@ -68,7 +71,7 @@ struct Inspection {
 };
 
 // Decides, by reading only, whether the file is a sound save file of ours.
-Inspection Inspect(sqlite3* db) {
+Inspection Inspect(sqlite3* db, bool readOnlyAllowed = false) {
   {
     OneShot check(db, "PRAGMA quick_check");
     if (!check.StepRow()) return {ReadFailure(db)};
@@ -76,7 +79,7 @@ Inspection Inspect(sqlite3* db) {
     std::replace(verdict.begin(), verdict.end(), '\n', ' ');  // SQLite lists findings on lines
     if (verdict != "ok") return {"is damaged (integrity check: " + verdict + ")"};
   }
-  if (sqlite3_db_readonly(db, "main") == 1) return {"is read-only, so progress could not be saved"};
+  if (!readOnlyAllowed && sqlite3_db_readonly(db, "main") == 1) return {"is read-only, so progress could not be saved"};
 
   int version = 0;
   {
@@ -135,13 +138,110 @@ std::string Configure(sqlite3* db, const std::string& path, bool fresh) {
   return "";
 }
 
+// A save file that exists but that this process may not write, or whose
+// folder it may not write (SQLite's log and index live beside the file).
+bool WriteBlocked(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  return access(path.c_str(), W_OK) != 0 || access(folder.c_str(), W_OK) != 0;
+}
+
+// "file:" URI of a path: every byte but the unreserved ones and '/' escaped,
+// so '?', '#' and '%' in a folder name stay part of the name.
+std::string FileUri(const std::string& path, const char* query) {
+  std::error_code ec;
+  std::string absolute = std::filesystem::absolute(path, ec).string();
+  if (ec) absolute = path;
+  static const char* hex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : absolute) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 0xF];
+    }
+  }
+  return uri + query;
+}
+
+// Every key of a sound save file of ours opened read-only; nullopt (with
+// `problem`) when it is not one.
+std::optional<std::map<std::string, int>> ReadAll(sqlite3* db, std::string& problem) {
+  Inspection inspection = Inspect(db, true);
+  if (!inspection.problem.empty()) {
+    problem = inspection.problem;
+    return std::nullopt;
+  }
+  std::map<std::string, int> values;
+  if (inspection.fresh) return values;
+  OneShot rows(db, "SELECT k, v FROM kv");
+  if (!rows.prepared) {
+    problem = "has an unexpected layout (" + ErrorText(db) + ")";
+    return std::nullopt;
+  }
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+    // A value the game could not read as an int reads as absent, as in ReadInt.
+    if (sqlite3_column_type(rows.stmt, 1) != SQLITE_INTEGER) continue;
+    const sqlite3_int64 v = sqlite3_column_int64(rows.stmt, 1);
+    if (v < INT_MIN || v > INT_MAX) continue;
+    values[ColumnText(rows.stmt, 0)] = static_cast<int>(v);
+  }
+  if (rc != SQLITE_DONE) {
+    problem = ReadFailure(db);
+    return std::nullopt;
+  }
+  return values;
+}
+
+// The values of a save file that cannot be written, in a MemoryStore that
+// says it cannot save; null when the file cannot be read either. Read as a
+// reader that leaves no trace: first through SQLite's shared index (which
+// sees a crashed session's log), then, where even that cannot be made in a
+// read-only folder, as an unchanging file.
+std::unique_ptr<KeyValueStore> ReadOnlySnapshot(const std::string& path, std::string& problem) {
+  for (const char* query : {"?mode=ro", "?immutable=1"}) {
+    sqlite3* db = nullptr;
+    const std::string uri = FileUri(path, query);
+    const int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::optional<std::map<std::string, int>> values;
+    if (rc == SQLITE_OK) {
+      sqlite3_extended_result_codes(db, 1);
+      values = ReadAll(db, problem);
+    } else {
+      problem = "cannot be opened (" + ErrorText(db) + ")";
+    }
+    sqlite3_close(db);
+    if (!values) continue;
+    auto store = std::make_unique<MemoryStore>(SaveTrouble::ReadOnly);
+    for (const auto& [key, value] : *values) store->SetInt(key, value);
+    return store;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- opening ----
 
 std::unique_ptr<KeyValueStore> SqliteStore::Open(const std::string& path) {
+  if (!path.empty() && WriteBlocked(path)) {
+    std::string problem;
+    if (auto snapshot = ReadOnlySnapshot(path, problem)) {
+      Log::Warning(TAG, "save file '" + path +
+                            "' (or its folder) is read-only: the progress it holds is played from memory and "
+                            "nothing is saved this session");
+      return snapshot;
+    }
+    ReportUnusable(path, problem);
+    return std::make_unique<MemoryStore>(SaveTrouble::Unusable);
+  }
   if (auto store = OpenFile(path)) return store;
-  return std::make_unique<MemoryStore>();
+  return std::make_unique<MemoryStore>(SaveTrouble::Unusable);
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::OpenFile(const std::string& path) {
@@ -253,12 +353,17 @@ void SqliteStore::ReportKeyOnce(std::string_view key, const std::string& message
 
 void SqliteStore::WriteInt(std::string_view key, int value) {
   unsaved_.insert_or_assign(std::string(key), value);
-  SaveUnsaved();
+  if (batchDepth_ == 0) SaveUnsaved();
 }
 
 void SqliteStore::EraseKey(std::string_view key) {
   unsaved_.insert_or_assign(std::string(key), std::nullopt);
-  SaveUnsaved();
+  if (batchDepth_ == 0) SaveUnsaved();
+}
+
+void SqliteStore::EndBatch() {
+  assert(batchDepth_ > 0 && "a store batch ended that never began");
+  if (--batchDepth_ == 0) SaveUnsaved();
 }
 
 bool SqliteStore::SaveUnsaved() {

@@ -4,7 +4,9 @@
 // sync at each commit, so an acknowledged value survives a crash and a crash
 // mid-write leaves the previous value. A damaged, foreign or newer save file
 // is never written to: Open reports it and hands out an in-memory store, so
-// the player keeps playing and the file stays as it was for recovery.
+// the player keeps playing and the file stays as it was for recovery. A save
+// file that can be read but not written (a read-only file or folder) is read
+// once: its values are played from memory and the store says it cannot save.
 #pragma once
 
 #include <map>
@@ -27,8 +29,10 @@ class SqliteStore final : public KeyValueStore {
   static constexpr int BUSY_TIMEOUT_MS = 200;    // wait for another process's lock
 
   // ---- opening ----
-  // Never null: the save file at path, or a MemoryStore with defaults when the
-  // file cannot be used (reported with the path and the reason).
+  // Never null: the save file at path; or, when it cannot be written, a
+  // MemoryStore holding what it holds (SaveTrouble::ReadOnly); or a
+  // MemoryStore with defaults when the file cannot be used
+  // (SaveTrouble::Unusable). Reported with the path and the reason.
   static std::unique_ptr<KeyValueStore> Open(const std::string& path);
   // The save file, or null when it cannot be used (reported likewise). Makes
   // the parent folder and a fresh file when missing.
@@ -37,6 +41,7 @@ class SqliteStore final : public KeyValueStore {
 
   // ---- durability ----
   bool IsPersistent() const override { return true; }
+  SaveTrouble Trouble() const override { return saveFailing_ ? SaveTrouble::WriteFailed : SaveTrouble::None; }
   // Values the disk refused so far; served from memory and written with the
   // next write that succeeds (or at destruction).
   bool HasUnsavedChanges() const { return !unsaved_.empty(); }
@@ -46,6 +51,8 @@ class SqliteStore final : public KeyValueStore {
   std::optional<int> ReadInt(std::string_view key) const override;
   void WriteInt(std::string_view key, int value) override;
   void EraseKey(std::string_view key) override;
+  void BeginBatch() override { ++batchDepth_; }
+  void EndBatch() override;
 
  private:
   SqliteStore(std::string path, sqlite3* db);
@@ -64,6 +71,7 @@ class SqliteStore final : public KeyValueStore {
   // key -> value to store, or nullopt for a delete, not yet on disk.
   std::map<std::string, std::optional<int>, std::less<>> unsaved_;
   bool saveFailing_ = false;  // a save failure was reported and not yet cleared
+  int batchDepth_ = 0;        // open Batches; writes wait in unsaved_ until the last ends
   mutable std::set<std::string, std::less<>> reportedKeys_;  // bad values reported once
 };
 

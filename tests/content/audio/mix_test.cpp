@@ -12,7 +12,7 @@
 #include "content/audio/music.h"
 #include "content/game_scene/game_scene.h"
 #include "platform/audio/audio_clip.h"
-#include "platform/backend/sdl_gles/openal_audio_device.h"
+#include "platform/backend/openal/openal_audio_device.h"
 #include "services/music_player.h"
 #include "services/sound_holder.h"
 

@@ -55,3 +55,26 @@ TEST(JsonReader, ColoursInBothSpellings) {
   r.Colour("c", {});
   EXPECT_EQ(errors.messages.size(), 1u);
 }
+
+// A number no double can hold is well-formed JSON that the parser refuses
+// by throwing: reported like any bad value, by file and path, in every kind
+// of file the game reads (they all come through ParseJsonText).
+TEST(JsonReader, ANumberTooLargeForADoubleIsReportedByItsPath) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {R"({"track": {"points": [[0,0,0],[0,1e999,60]]}})", "f.json: track.points[1][1]: the number 1e999 is too large"},
+      {R"({"levels": ["a.json", -1e999]})", "f.json: levels[1]: the number -1e999 is too large"},
+      {R"({"PlayerSpeed": 1E400, "LevelUps": [1, 2]})", "f.json: PlayerSpeed: the number 1E400 is too large"},
+      {R"([1e999])", "f.json: [0]: the number 1e999 is too large"},
+      {R"(1e999)", "f.json: (top level): the number 1e999 is too large"},
+      {"{\n  \"a\": {\"b\": [{}, {\"c\": 2e308}]}\n}", "f.json: a.b[1].c: the number 2e308 is too large"},
+  };
+  for (const auto& c : cases) {
+    DataErrors errors;
+    EXPECT_FALSE(content::ParseJsonText(c.text, "f.json", errors)) << c.text;
+    ASSERT_EQ(errors.messages.size(), 1u) << c.text;
+    EXPECT_EQ(errors.messages[0].rfind(c.message, 0), 0u) << errors.messages[0];
+  }
+}

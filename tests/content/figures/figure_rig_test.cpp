@@ -2,11 +2,14 @@
 // parameters carry each figure to the state its game code expects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "content/figures/figure.h"
+#include "heroine/orlenna_stage_extension.h"
+#include "track/security_gates.h"
 #include "figure_test_support.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/animation/state_hook.h"
@@ -319,4 +322,40 @@ TEST(FigureRigs, RegisteredHooksAreAttached) {
   platform::StateHooks::Unregister("StandAnimationBehaviour");
   platform::StateHooks::Unregister("PrinceEndAnimation");
   EXPECT_TRUE(hooksOf(FigureRig::Prince, fs::Knee).empty());
+}
+
+// Every state the game plays and every parameter it sets (one list of names,
+// game/animation_names.h) is there in the controller of the rig it plays
+// them on, with the walk of each look stage and the guards' moods.
+TEST(FigureRig, EveryNameTheGamePlaysIsInTheBuiltControllers) {
+  namespace played = game::anim_played;
+  struct RigNames {
+    FigureRig rig;
+    std::vector<std::string_view> states, params;
+  };
+  const RigNames rigs[] = {
+      {FigureRig::Heroine, {played::HeroineStates.begin(), played::HeroineStates.end()},
+       {played::HeroineParams.begin(), played::HeroineParams.end()}},
+      {FigureRig::Guard, {played::GuardStates.begin(), played::GuardStates.end()},
+       {played::GuardParams.begin(), played::GuardParams.end()}},
+      {FigureRig::Prince, {played::PrinceStates.begin(), played::PrinceStates.end()}, {}},
+      {FigureRig::Dancer, {played::DancerStates.begin(), played::DancerStates.end()}, {}},
+  };
+  for (const RigNames& r : rigs) {
+    SCOPED_TRACE(RigName(r.rig));
+    const std::vector<std::string> states = RigStateNames(r.rig);
+    for (std::string_view s : r.states)
+      EXPECT_NE(std::find(states.begin(), states.end(), s), states.end()) << "state " << s;
+    for (std::string_view p : r.params) EXPECT_GE(RigController(r.rig)->ParameterIndex(p), 0) << "parameter " << p;
+  }
+  // What the heroine and the guards pick by stage and by mood.
+  for (int stage = 0; stage < game::ORLENNA_STAGE_COUNT; ++stage) {
+    const std::string_view walk = game::OrlennaStageExtension::GetWalkAnimationKey(static_cast<game::OrlennaStage>(stage));
+    EXPECT_NE(std::find(played::HeroineStates.begin(), played::HeroineStates.end(), walk), played::HeroineStates.end())
+        << walk;
+  }
+  for (float mood : {0.1f, 0.3f, 0.6f, 0.9f}) {
+    const std::string_view idle = game::SecurityGates::IdleStateFor(mood);
+    EXPECT_NE(std::find(played::GuardStates.begin(), played::GuardStates.end(), idle), played::GuardStates.end()) << idle;
+  }
 }

@@ -78,6 +78,7 @@ TEST_F(CoachContent, AFullRideEndsWithTheShoeSceneAndStoresCoinsTimesTenOnce) {
   const int coins = w.fw.Her().CollectedCoins();
   ASSERT_EQ(coins, 23);
   const int total = Total();
+  const int pending = w.fw.Her().TotalCoinsDelta();  // her coins on their way: stored with the victory
   bool sawKnee = false, sawShoe = false;
   w.fw.Manager().StartGame();
   for (int i = 0; i < 60 * 60 && w.fw.final->Status() != BarStatus::End; ++i) {
@@ -92,10 +93,10 @@ TEST_F(CoachContent, AFullRideEndsWithTheShoeSceneAndStoresCoinsTimesTenOnce) {
   EXPECT_TRUE(sawKnee);
   EXPECT_TRUE(sawShoe) << "the prince's kneel fires ShoeWeared, which flies the shoe";
   EXPECT_TRUE(root->Find("EndConfetti0")->ActiveSelf());
-  EXPECT_EQ(Total(), total + 230);
+  EXPECT_EQ(Total(), total + pending + 230);
   w.fw.Step(static_cast<int>((1.5) * 60) + 1);
   EXPECT_EQ(w.fw.cw.w.ui->CurState(), game::UIManager::State::Win);
-  EXPECT_EQ(Total(), total + 230);
+  EXPECT_EQ(Total(), total + pending + 230);
 }
 
 TEST_F(CoachContent, AHalfPaidRideStopsOnTheStripAndStillWinsWithItsMultiplier) {
@@ -105,13 +106,14 @@ TEST_F(CoachContent, AHalfPaidRideStopsOnTheStripAndStillWinsWithItsMultiplier) 
   ASSERT_LT(progress, 0.7f);
   const int coins = w.fw.Her().CollectedCoins();
   const int total = Total();
+  const int pending = w.fw.Her().TotalCoinsDelta();  // her coins on their way: stored with the victory
   ASSERT_TRUE(PlayToTheEnd(40));
   const int expected = 1 + std::min(9, static_cast<int>(std::floor(9 * progress)) + 1);
   EXPECT_EQ(coach->ReachedMultiplier(), expected);
   EXPECT_EQ(Multiplier(), "x" + std::to_string(expected));
   EXPECT_FALSE(point->SceneEnded());  // no shoe scene on a short ride
   EXPECT_LT(coach->CurrentTrackPosition(), 1);
-  EXPECT_EQ(Total(), total + coins * expected);
+  EXPECT_EQ(Total(), total + pending + coins * expected);
   w.fw.Step(static_cast<int>((1.5) * 60) + 1);
   EXPECT_EQ(w.fw.cw.w.ui->CurState(), game::UIManager::State::Win);
 }

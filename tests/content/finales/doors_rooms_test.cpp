@@ -11,6 +11,7 @@
 #include "platform/ui/text.h"
 #include "track/choose_door.h"
 #include "track/room_choser.h"
+#include "track/room_visitor.h"
 
 using content_test::ContentFinaleWorld;
 using Status = game::PlayerController::PlayerStatus;
@@ -32,6 +33,18 @@ void RunAt(ContentFinaleWorld& w, float shift) {
   w.fw.Manager().StartGame();
   w.fw.Step();
   w.fw.Her().MakeShift(shift);
+}
+
+// A room pair 14 m ahead of her, built and through its first frame.
+platform::SceneNode& RoomPairAhead(ContentFinaleWorld& w, content::RoomKind left, content::RoomKind right) {
+  content::RoomPairParams p;
+  p.at = w.AtAhead(14);
+  p.left = content::DefaultRoomSide(left);
+  p.right = content::DefaultRoomSide(right);
+  p.roadWidthM = w.Road();
+  platform::SceneNode& root = content::BuildRoomPair(w.fw.Scene(), *w.level, *w.track, p);
+  w.fw.Step();
+  return root;
 }
 
 }  // namespace
@@ -90,13 +103,7 @@ TEST(DoorPairContent, TheSideSheRunsOnPicksTheDoorAndItRewardsOrPunishes) {
 
 TEST(RoomPairContent, TheSignNamesTheRoomsAndEachRoomHasItsSceneAndAHiddenVisitor) {
   ContentFinaleWorld w;
-  content::RoomPairParams p;
-  p.at = w.AtAhead(14);
-  p.left = content::DefaultRoomSide(content::RoomKind::Library);
-  p.right = content::DefaultRoomSide(content::RoomKind::TvWatch);
-  p.roadWidthM = w.Road();
-  platform::SceneNode& root = content::BuildRoomPair(w.fw.Scene(), *w.level, *w.track, p);
-  w.fw.Step();
+  platform::SceneNode& root = RoomPairAhead(w, content::RoomKind::Library, content::RoomKind::TvWatch);
   auto* choser = root.Find("ChooserLine")->GetComponent<game::RoomChoser>();
   ASSERT_NE(choser, nullptr);
   EXPECT_EQ(choser->_textLeft->text, "LIBRARY");
@@ -121,6 +128,26 @@ TEST(RoomPairContent, TheSignNamesTheRoomsAndEachRoomHasItsSceneAndAHiddenVisito
         EXPECT_NE(r.Model(), nullptr);
         EXPECT_FALSE(r.Label().empty());
       }
+  }
+}
+
+// She is shown in the room in the look she has when she comes, whichever
+// room it is (a good room used to show her sporty, a bad one in rags).
+TEST(RoomPairContent, TheVisitorInTheRoomWearsTheLookSheHasNow) {
+  ContentFinaleWorld w;
+  platform::SceneNode& root = RoomPairAhead(w, content::RoomKind::Gym, content::RoomKind::Bar);
+  for (const char* side : {"LeftRoom", "RightRoom"}) {
+    platform::SceneNode* visitor = root.Find(side)->GetComponent<game::ActionRoom>()->Model();
+    ASSERT_NE(visitor, nullptr);
+    for (int stage = 0; stage < game::ORLENNA_STAGE_COUNT; ++stage) {
+      SCOPED_TRACE(std::string(side) + " stage " + std::to_string(stage));
+      w.fw.Her().TEST_SetStage(static_cast<game::OrlennaStage>(stage));
+      visitor->SetActive(true);  // what the trip in does
+      EXPECT_EQ(visitor->GetComponent<game::RoomVisitor>()->ShownLook(), static_cast<game::OrlennaStage>(stage));
+      for (int look = 0; look < game::ORLENNA_STAGE_COUNT; ++look)
+        EXPECT_EQ(visitor->Find("Figure" + std::to_string(look))->ActiveSelf(), look == stage);
+      visitor->SetActive(false);
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 // are read with clear messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "content/data/json_reader.h"
@@ -85,7 +87,19 @@ TEST(PostFinale, FinalLookClimbsEntersTheCastleAndDances) {
   EXPECT_TRUE(w.castle->_innerSpace->ActiveSelf());
   EXPECT_FALSE(w.castle->_outerSpace->ActiveSelf());
 
-  ASSERT_TRUE(w.StepUntil([&] { return w.player->Status() == Status::End; }, 5 * kSecond));
+  // Up the last stairs to the gateway and through it with the gates standing open.
+  auto ahead = [&] {
+    return glm::dot(w.castle->GatewayPosition() - w.heroine->Position(), w.castle->GatewayDirection());
+  };
+  ASSERT_GT(ahead(), 0) << "the gateway lies ahead of the top stair";
+  float swingWhenThrough = -1;
+  for (int i = 0; i < 6 * kSecond && w.player->Status() != Status::End; ++i) {
+    const bool before = ahead() > 0;
+    w.Step();
+    if (before && ahead() <= 0) swingWhenThrough = w.castle->Rotation();
+  }
+  ASSERT_EQ(w.player->Status(), Status::End);
+  EXPECT_GT(swingWhenThrough, 0.97f) << "the gates stand open as she goes through";
   EXPECT_LT(NearFlat(w.heroine->Position(), w.castle->DancePoint()->Position()), 0.01f);
   EXPECT_TRUE(w.Playing("FinalDance"));
   for (const auto& d : w.castle->_dancers) {
@@ -94,7 +108,8 @@ TEST(PostFinale, FinalLookClimbsEntersTheCastleAndDances) {
     EXPECT_GT(Near(d->Position(), w.heroine->Position()), 1.0f) << "and not on top of her";
   }
   w.Step(kSecond);
-  EXPECT_EQ(w.Result(), Outcome::Victory);
+  EXPECT_EQ(w.Result(), Outcome::None) << "no win screen over the dance and the closing gates";
+  ASSERT_TRUE(w.StepUntil([&] { return w.Result() == Outcome::Victory; }, 4 * kSecond));
   // The gates swing shut behind her and the road in goes.
   w.Step(2 * kSecond);
   EXPECT_FALSE(w.castle->RotatingDoors().has_value());
@@ -159,10 +174,19 @@ TEST(PostFinale, ARestartPutsEveryPieceBack) {
 
 TEST(PostFinale, DrawsInAFewBatches) {
   PostFinaleWorld w(Headless());
-  const int calls = content::CountDrawCalls(*w.finale);
+  // The castle shows its outside or its hall, never both (the gates'
+  // opening swaps them): each view of the finale is counted on its own.
   // Guards and dancers are one look each (about a dozen batches a look);
-  // the scenery is twenty more.
-  EXPECT_LE(calls, 48) << "the whole finale, outside and hall";
+  // the scenery is twenty more; the hall adds the prince, a look of his own.
+  w.castle->_innerSpace->SetActive(false);
+  const int outside = content::CountDrawCalls(*w.finale);
+  w.castle->_innerSpace->SetActive(true);
+  w.castle->_outerSpace->SetActive(false);
+  const int hall = content::CountDrawCalls(*w.finale);
+  w.castle->_outerSpace->SetActive(true);
+  EXPECT_LE(outside, 48) << "the finale with the castle from outside";
+  EXPECT_LE(hall, 56) << "the finale with the castle's hall";
+  const int calls = std::max(outside, hall);
   // A second instance (the next level change) shares every mesh.
   platform::SceneNode& again = content::BuildSecurityPostFinale(w.Scene(), *w.level, *w.track, {});
   std::vector<platform::MeshRenderer*> a, b;

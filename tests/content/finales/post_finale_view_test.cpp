@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "content/finales/post_finale_world.h"
-#include "platform/backend/sdl_gles/scene_pass.h"
-#include "platform/backend/sdl_gles/screenshot.h"
-#include "platform/backend/sdl_gles/sdl_gles_backend.h"
+#include "platform/backend/gles/scene_pass.h"
+#include "platform/backend/gles/screenshot.h"
+#include "platform/backend/sdl/sdl_gles_backend.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_gen.h"
 #include "platform/render/mesh_renderer.h"
@@ -54,9 +54,9 @@ class PostFinaleView : public ::testing::Test {
     PinGlDriverLibraries();
     gl_->AddPass(std::make_unique<platform::ScenePass>(*gl_));
     world_ = std::make_unique<PostFinaleWorld>(std::move(backend));
-    // The GL backend measures real frame times; a loaded machine would then
-    // play a different finale each run. Fixed 1/60 s frames make it repeat.
-    world_->Engine().beforeFrame = [](platform::Input&, float& frameSeconds) { frameSeconds = 1.0f / 60.0f; };
+    // Fixed 1/60 s frames, stepped without drawing: only the shots draw, so
+    // the finale repeats exactly and takes seconds, not minutes, at 4x MSAA.
+    world_->drawFrames = false;
     world_->Scene().GetInput().SetScreenSize(gl_->DrawableWidth(), gl_->DrawableHeight());
     Stage();
     return true;

@@ -101,8 +101,15 @@ class PostFinaleWorld {
     player->TEST_SetStage(stage);
   }
 
+  // Frames of 1/60 s. With `drawFrames` off the scene steps without the
+  // backend drawing (a view test draws only the frames it shoots).
   void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) ASSERT_TRUE(engine_.Step());
+    for (int i = 0; i < frames; ++i) {
+      if (drawFrames)
+        ASSERT_TRUE(engine_.Step());
+      else
+        Scene().Frame(1.0f / 60.0f);
+    }
   }
   bool StepUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
@@ -142,6 +149,7 @@ class PostFinaleWorld {
   std::array<game::SecurityGates*, 4> sets{};
   std::array<game::Gates*, 4> gates{};
   int passedAtStart = 0;
+  bool drawFrames = true;
 
  private:
   platform::Engine engine_;

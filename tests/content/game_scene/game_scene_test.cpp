@@ -157,9 +157,10 @@ TEST(GameScene, ABrokenLevelIsSkippedAndTheOthersPlay) {
   std::ofstream(assets.path / "levels" / "levels.json") << R"({"levels": ["a.json", "b.json", "c.json"]})";
   platform::LogCapture log;
   Game g(assets.path.string());
-  EXPECT_TRUE(log.Contains("assets/levels/b.json: track.startShift: expected a number from 0 to 0.9, found 2"))
-      << g.errors.Joined();
-  EXPECT_TRUE(log.Contains("assets/levels/b.json: the level is skipped"));
+  // Named where they are: the folder the game was pointed at.
+  const std::string b = (assets.path / "levels" / "b.json").string();
+  EXPECT_TRUE(log.Contains(b + ": track.startShift: expected a number from 0 to 0.9, found 2")) << g.errors.Joined();
+  EXPECT_TRUE(log.Contains(b + ": the level is skipped"));
   g.Frames(1);
   EXPECT_EQ(g.Manager()->CurrentGameStatus(), game::GameStatus::WaitForStart);
   ASSERT_NE(game::LevelManagement::Default(), nullptr);
@@ -170,7 +171,7 @@ TEST(GameScene, WithNoReadableLevelThePracticeRoadIsPlayed) {
   TempAssets assets;  // no levels.json at all
   platform::LogCapture log;
   Game g(assets.path.string());
-  EXPECT_TRUE(log.Contains("assets/levels/levels.json: cannot be opened"));
+  EXPECT_TRUE(log.Contains((assets.path / "levels" / "levels.json").string() + ": cannot be opened"));
   EXPECT_TRUE(log.Contains("practice road"));
   g.Frames(1);
   EXPECT_EQ(g.Manager()->CurrentGameStatus(), game::GameStatus::WaitForStart);
@@ -185,7 +186,7 @@ TEST(GameScene, BadTuningIsReportedAndDefaultsPlay) {
   std::ofstream(assets.path / "tuning" / "game.json", std::ios::trunc) << R"({"PlayerSpeed": "fast"})";
   platform::LogCapture log;
   Game g(assets.path.string());
-  EXPECT_TRUE(log.Contains("assets/tuning/game.json: PlayerSpeed")) << g.errors.Joined();
+  EXPECT_TRUE(log.Contains((assets.path / "tuning" / "game.json").string() + ": PlayerSpeed")) << g.errors.Joined();
   g.Frames(1);
   EXPECT_EQ(g.Manager()->CurrentGameStatus(), game::GameStatus::WaitForStart);
 }
@@ -225,4 +226,29 @@ TEST(GameScene, FailPanelsRestartButtonLeadsBackToTheSameLevel) {
   EXPECT_EQ(game::LevelManagement::Default()->CurrentLevelIndex, 0);
   EXPECT_EQ(gm->UIManager()->_levelStartLabel->text, "Level 1");
   EXPECT_EQ(gm->PlayerController()->Status(), game::PlayerController::PlayerStatus::WaitForStart);
+}
+
+// A store that cannot save (a read-only folder, a full disk) is told to the
+// player once, in a banner under the coin counter that fades away again.
+TEST(GameScene, AStoreThatCannotSaveIsToldOnceInABanner) {
+  Game g;
+  g.Frames(30);
+  platform::SceneNode* notice = g.Find(game_scene::SAVE_NOTICE);
+  ASSERT_NE(notice, nullptr);
+  platform::SceneNode* banner = notice->Find("Banner");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_FALSE(banner->ActiveSelf()) << "a store that saves says nothing";
+
+  g.engine->SetStore(std::make_unique<platform::MemoryStore>(platform::SaveTrouble::ReadOnly));
+  g.Frames(2);
+  EXPECT_TRUE(banner->ActiveInHierarchy());
+  EXPECT_EQ(banner->Find("Title")->GetComponent<platform::Text>()->text, "Progress will not be saved");
+  EXPECT_EQ(banner->Find("Reason")->GetComponent<platform::Text>()->text, "The save folder is read-only");
+  g.Frames(60 * 7);
+  EXPECT_FALSE(banner->ActiveSelf()) << "it goes away by itself";
+
+  g.engine->SetStore(std::make_unique<platform::MemoryStore>(platform::SaveTrouble::WriteFailed));
+  g.Frames(30);
+  EXPECT_FALSE(banner->ActiveSelf()) << "told once per session";
+  EXPECT_EQ(g.Manager()->CurrentGameStatus(), game::GameStatus::WaitForStart);
 }

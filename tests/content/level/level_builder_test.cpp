@@ -99,7 +99,21 @@ TEST(LevelBuilder, EveryShippedLevelLoadsAndBuildsWithinBudget) {
       if (child->Name() == doors::ROOT || child->Name() == rooms::ROOT) choices.push_back(child);
     EXPECT_EQ(choices.size(), data.doors.size() + data.rooms.size());
     for (platform::SceneNode* c : choices) c->SetActive(false);
+    // A castle shows its outside until its gates open and its hall after,
+    // never both: the run is counted with the outside (as the castle starts),
+    // the hall on its own below.
+    platform::SceneNode* castle = root->FindDeep("Castle");
+    platform::SceneNode* hall = castle ? castle->Find("Inner") : nullptr;
+    platform::SceneNode* outside = castle ? castle->Find("Outer") : nullptr;
+    if (hall) hall->SetActive(false);
     const int base = CountDrawCalls(*root);
+    if (hall && outside) {
+      hall->SetActive(true);
+      outside->SetActive(false);
+      EXPECT_LT(CountDrawCalls(*root), LEVEL_DRAW_CALL_BUDGET) << "in the castle's hall";
+      outside->SetActive(true);
+      hall->SetActive(false);
+    }
     int heaviest = 0;
     for (platform::SceneNode* c : choices) {
       c->SetActive(true);
@@ -235,6 +249,8 @@ TEST(LevelBuilder, ABrokenLevelIsSkippedNamingFileAndField) {
       << all;
   EXPECT_NE(all.find("levels/broken.json: the level is skipped"), std::string::npos) << all;
   EXPECT_NE(all.find("levels/missing.json: cannot be opened"), std::string::npos) << all;
+  // The list's entry is named too: the designer fixes the list or adds the file.
+  EXPECT_NE(all.find("levels/levels.json: levels[2]: \"missing.json\" is not in levels"), std::string::npos) << all;
   EXPECT_NE(all.find("levels/twin.json: name: \"Small\" is already the name of levels/good.json"), std::string::npos)
       << all;
   EXPECT_TRUE(log.Contains("levels/broken.json: track.roadWidth"));

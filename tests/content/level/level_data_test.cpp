@@ -289,3 +289,51 @@ TEST(LevelData, AChoiceTooCloseToAnotherToTheStartOrToTheFinaleIsSkipped) {
                         "lv.json: rooms[1].right: missing", "lv.json: rooms[1]: the room pair is skipped"})
     EXPECT_NE(all.find(m), std::string::npos) << m << "\ngot: " << all;
 }
+
+// Levels at the edges: refused with the reason, never built into something
+// that hangs, runs out of memory or puts a NaN on screen.
+TEST(LevelData, LevelsBeyondWhatCanBeBuiltOrPlayedAreRefused) {
+  // 400 points zig-zagging 20 m apart sideways while going 10 m forward: 9 km.
+  std::string zigzag = "[";
+  for (int i = 0; i < 400; ++i) zigzag += (i ? ",[" : "[") + std::to_string(i % 2 * 20) + ",0," + std::to_string(i * 10) + "]";
+  zigzag += "]";
+  std::string heap = R"(, "items": [)";
+  for (int i = 0; i < 40; ++i) heap += std::string(i ? "," : "") + R"({"kind": "star", "at": 0.5, "shift": 0.1})";
+  heap += "]";
+  struct Case {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {Straight("", zigzag), "lv.json: track.points: the track is 8"},
+      {Straight("", "[[0,0,0],[2000,0,0],[2000,0,2000]]"), "lv.json: track.points: the track is 4000 m long; at most 3000"},
+      {Straight("", "[[0,0,0],[1500,0,1500]]"), "the ground is built for at most"},
+      // Thousands of km with a finale hung the finale's straightness check.
+      {Straight(R"(, "finale": {"kind": "coach"})", "[[-5000,0,-5000],[5000,0,5000],[-5000,0,5000],[5000,0,-5000]]"),
+       "lv.json: track.points: the track is"},
+      {R"({"track": {"points": [[0,0,0],[0,0,100],[0,0,200]], "startShift": 0.9}, "finale": {"kind": "securityPost", "fromEnd": 20}})",
+       "lv.json: finale.kind: the securityPost finale's line lies 180 m along the track, but the run starts at 180 m"},
+  };
+  for (const auto& c : cases) {
+    DataErrors errors;
+    EXPECT_FALSE(Read(c.text, errors)) << c.text;
+    EXPECT_NE(errors.Joined().find(c.message), std::string::npos) << "got: " << errors.Joined();
+  }
+
+  // Features that would freeze a run are left out; the level still plays.
+  struct FeatureCase {
+    std::string text;
+    const char* message;
+  } features[] = {
+      {Straight(heap), "lv.json: items: 40 items and clouds lie within 2 m at 100 m along the track; at most 24"},
+      {Straight(R"(, "decorations": [{"kind": "driftcloud", "at": 0.5, "drift": [0, 0, 1e38]}])"),
+       "lv.json: decorations[0].drift: expected [x, y, z] with numbers from -50 to 50"},
+  };
+  for (const auto& c : features) {
+    DataErrors errors;
+    auto level = Read(c.text, errors);
+    ASSERT_TRUE(level) << errors.Joined();
+    EXPECT_TRUE(level->items.empty());
+    EXPECT_TRUE(level->decorations.empty());
+    EXPECT_NE(errors.Joined().find(c.message), std::string::npos) << "got: " << errors.Joined();
+  }
+}

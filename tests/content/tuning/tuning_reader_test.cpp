@@ -157,8 +157,8 @@ TEST(TuningReader, CameraMistakesKeepTheDefaults) {
       nlohmann::json::parse(R"({"FollowCamPos": [0, 4], "FollowCamShift": [1, 2, 3], "FollowShiftSpeed": -2})"),
       "camera.json", c, errors));
   const std::vector<std::string> expected = {
-      "camera.json: FollowCamPos: expected [x, y, z] with three numbers",
-      "camera.json: FollowCamShift: expected [x, y] with two numbers",
+      "camera.json: FollowCamPos: expected [x, y, z] with numbers from -100 to 100",
+      "camera.json: FollowCamShift: expected [x, y] with two numbers from -100 to 100",
       "camera.json: FollowShiftSpeed: expected a number from 0 to 1000, found -2",
   };
   EXPECT_EQ(errors.messages, expected);

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -436,6 +439,99 @@ TEST_F(SqliteStoreTest, RefusedWritesAreSavedWhenTheStoreCloses) {
   store.reset();
   EXPECT_TRUE(log.Contains("accepts writes again"));
   EXPECT_EQ(SqliteStore::Open(SavePath())->GetInt("TotalCoinsCount"), 77);
+}
+
+// ---- transactions ----
+
+// What one event changes reaches the disk all together or not at all. A
+// trigger that refuses one key stands in for a disk that fills between two
+// writes of the event.
+TEST_F(SqliteStoreTest, ABatchReachesTheDiskAllOrNothing) {
+  auto store = SqliteStore::OpenFile(SavePath());
+  ASSERT_TRUE(store);
+  store->SetInt("TotalCoinsCount", 100);
+  store->SetInt("PassedLevelsCount", 3);
+  {
+    RawDb raw(SavePath());
+    ASSERT_TRUE(raw.Exec("CREATE TRIGGER full BEFORE INSERT ON kv WHEN NEW.k = 'PassedLevelsCount' "
+                         "BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END;"));
+  }
+  LogCapture log;
+  {
+    KeyValueStore::Batch victory(*store);
+    store->SetInt("TotalCoinsCount", 190);
+    store->SetInt("PassedLevelsCount", 4);
+    store->SetInt("LastPlayedLevelIndex", 3);
+    EXPECT_EQ(store->GetInt("TotalCoinsCount"), 190) << "reads see the batch at once";
+  }
+  EXPECT_TRUE(store->HasUnsavedChanges());
+  EXPECT_EQ(store->Trouble(), SaveTrouble::WriteFailed);
+  EXPECT_EQ(store->GetInt("PassedLevelsCount"), 4);
+  {
+    RawDb check(SavePath());
+    EXPECT_EQ(check.Text("SELECT group_concat(k || '=' || v, ',') FROM (SELECT * FROM kv ORDER BY k)"),
+              "PassedLevelsCount=3,TotalCoinsCount=100")
+        << "half of the batch reached the disk";
+    ASSERT_TRUE(check.Exec("DROP TRIGGER full"));
+  }
+  store->SetInt("Other", 1);  // the disk takes writes again: the whole backlog goes in
+  EXPECT_FALSE(store->HasUnsavedChanges());
+  EXPECT_EQ(store->Trouble(), SaveTrouble::None);
+  RawDb check(SavePath());
+  EXPECT_EQ(check.Text("SELECT group_concat(k || '=' || v, ',') FROM (SELECT * FROM kv ORDER BY k)"),
+            "LastPlayedLevelIndex=3,Other=1,PassedLevelsCount=4,TotalCoinsCount=190");
+}
+
+// ---- read-only saves ----
+
+// Runs `check` in a child process that cannot write the folder: as root
+// (CI) it first becomes nobody, since root writes through file modes. The
+// child's exit code is the number of failed checks.
+int AsReader(const std::function<int()>& check) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    _exit(check());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+// A player whose save folder became read-only keeps her progress on screen
+// and in play; nothing is written, and the store says it cannot save.
+TEST_F(SqliteStoreTest, AReadOnlySaveIsPlayedFromMemoryAndSaysItCannotSave) {
+  {
+    auto store = SqliteStore::OpenFile(SavePath());
+    ASSERT_TRUE(store);
+    store->SetInt("PassedLevelsCount", 7);
+    store->SetInt("TotalCoinsCount", 420);
+  }
+  const std::string before = ReadBytes(SavePath());
+  for (bool readOnlyFile : {false, true}) {
+    SCOPED_TRACE(readOnlyFile ? "read-only file" : "read-only folder");
+    ASSERT_EQ(chmod(dir_.Path().c_str(), readOnlyFile ? 0777 : 0555), 0);
+    ASSERT_EQ(chmod(SavePath().c_str(), readOnlyFile ? 0444 : 0666), 0);
+    const std::string path = SavePath();
+    const int failures = AsReader([&] {
+      LogCapture log;
+      auto store = SqliteStore::Open(path);
+      int bad = 0;
+      bad += store->GetInt("PassedLevelsCount") != 7;
+      bad += store->GetInt("TotalCoinsCount") != 420;
+      bad += store->Trouble() != SaveTrouble::ReadOnly;
+      bad += store->IsPersistent();
+      store->SetInt("PassedLevelsCount", 8);  // play goes on, in memory
+      bad += store->GetInt("PassedLevelsCount") != 8;
+      bad += !log.Contains("is read-only: the progress it holds is played from memory");
+      bad += log.Contains("cannot be read");
+      return bad;
+    });
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(ReadBytes(SavePath()) == before) << "the save file was written";
+  }
+  chmod(dir_.Path().c_str(), 0700);
+  chmod(SavePath().c_str(), 0600);
 }
 
 }  // namespace

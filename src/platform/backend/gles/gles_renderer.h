@@ -1,0 +1,99 @@
+// The drawing half of every backend with a GL ES 3 context (an SDL window,
+// SDL's offscreen driver, a browser's WebGL 2 canvas): the baked fonts, the
+// GPU texture copies, the list of passes and the UI pass, and reading a
+// drawn frame back. The window half (context, input, pacing) is the
+// backend's own; it makes its context current, calls InitRenderer once,
+// keeps the drawable size up to date, and calls ReleaseRenderer while the
+// context still exists.
+//
+// Drawing a frame (RenderFrame): clear, every registered pass in order (the
+// scene renderer adds its passes here), then the UI pass (the UI model
+// through AppendUiDrawList, then overlays). See GlPass for the GL state each
+// pass starts from.
+//
+// Text: the fonts are baked in InitRenderer and, while the renderer lives,
+// the UI model measures with them (FontMetrics::Install), so layout matches
+// drawing.
+//
+// Pixels: the GL viewport, pass sizes and screenshots use drawable pixels,
+// origin bottom-left.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/backend/gles/font_atlas.h"
+#include "platform/backend/gles/gl_objects.h"
+#include "platform/backend/gles/gl_pass.h"
+#include "platform/backend/gles/gl_texture_cache.h"
+#include "platform/math/math.h"
+
+namespace platform {
+
+class AtlasFontMetrics;
+class Scene;
+class UiBatcher;
+class UiPass;
+
+class GlesRenderer {
+ public:
+  GlesRenderer();
+  virtual ~GlesRenderer();
+  GlesRenderer(const GlesRenderer&) = delete;
+  GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+  // ---- passes ----
+  // Runs after the passes added before it and before the UI; returns it.
+  GlPass* AddPass(std::unique_ptr<GlPass> pass);
+  void RemovePass(GlPass* pass);
+  UiPass& Ui() { return *uiPass_; }
+  UiBatcher& Batcher() { return *batcher_; }
+  const FontAtlas& Fonts() const { return fonts_; }
+  // GPU copies of CPU textures, shared by every pass.
+  GlTextureCache& Textures() { return textures_; }
+  void SetClearColour(Rgba colour) { clearColour_ = colour; }
+
+  // ---- the drawable ----
+  int DrawableWidth() const { return drawableWidth_; }
+  int DrawableHeight() const { return drawableHeight_; }
+  // The frame drawn since the last present as RGBA8, rows top-down.
+  bool ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& widthPx, int& heightPx);
+
+ protected:
+  // ---- for the window half ----
+  // With the context current: bakes the fonts, uploads their atlas, builds
+  // the UI pass. A broken UI shader is logged; the game still runs without UI.
+  void InitRenderer(const std::vector<FontSource>& fonts, Rgba clearColour);
+  // Frees every GL object; the context must still be current.
+  void ReleaseRenderer();
+  void SetDrawableSize(int widthPx, int heightPx);
+  // Clears, runs the passes and the UI; the frame waits to be presented.
+  void RenderFrame(Scene& scene);
+  void MarkPresented() { framePending_ = false; }
+  FrameStats RenderedStats() const { return lastStats_; }
+  // The last drawn frame as a PNG; false (logged) when it cannot be read back.
+  bool WriteScreenshot(const std::string& path);
+
+ private:
+  void ResetPassState() const;
+
+  int drawableWidth_ = 1, drawableHeight_ = 1;  // px
+  Rgba clearColour_;
+  bool framePending_ = false;  // drawn, not yet presented
+  bool warnedLateScreenshot_ = false;
+
+  FontAtlas fonts_;
+  std::unique_ptr<AtlasFontMetrics> metrics_;
+  gl::GlTexture fontTexture_;
+  GlTextureCache textures_;
+  std::unique_ptr<UiBatcher> batcher_;
+  std::unique_ptr<UiPass> uiPass_;
+  std::vector<std::unique_ptr<GlPass>> passes_;
+  FrameStats lastStats_;
+  std::vector<uint8_t> readback_;  // screenshot scratch, reused
+};
+
+}  // namespace platform

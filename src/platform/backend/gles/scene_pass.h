@@ -1,0 +1,276 @@
+// Draws the scene's RenderWorld: for every active camera, lowest depth
+// first, it clears as the camera asks (the Environment's sky gradient, a
+// colour, or depth only), renders the sun's shadow map over the camera's
+// view area, then draws opaque renderers, then transparent renderers and
+// particles back to front, then the world-space UI canvases it sees
+// (WorldUiDraw: depth-tested against the scene, before the screen UI).
+//
+// Batching: every mesh draw is instanced. Renderers that share mesh,
+// submesh, material and mirroring, and whose property blocks only carry
+// per-instance values (base colour, fatness, transparency, emission), are
+// one draw call however many there are, which keeps a level with hundreds
+// of decorations within the draw-call budget. Opaque batches are sorted by
+// program, material and mesh to cut state changes, instances front to back
+// inside a batch; transparent draws keep strict back-to-front order and only
+// merge neighbours. Renderers wholly past the fog's end are skipped when the
+// fog there is exactly the sky (fog colour = sky horizon, the camera clears
+// to the sky): they would draw in the sky's colour.
+//
+// Detail: a renderer whose mesh has coarser levels (GlMeshCache, MeshLod)
+// draws the coarsest one whose largest error is at most Settings::lodPixels
+// where its bounds come nearest the camera, and casts the coarsest one whose
+// error is also within that many texels of the shadow map. A tiled mesh
+// (a level's scenery or ground) chooses so per tile, and draws only the
+// tiles in view (casts those in the sun's view): the picked ranges are
+// copied into one streamed index list, one draw per submesh as before.
+//
+// Shadows: the map holds the sides of casters turned away from the sun; the
+// lookup moves out along the surface normal (more where the sun grazes)
+// and a little towards the sun by the slope, so lit surfaces of figures
+// built of overlapping shapes do not shadow themselves, while the ground,
+// facing the sun, moves by half a texel and contact shadows stay attached.
+//
+// Material names the shaders read besides the well-known ones in
+// material_properties.h (block first, then material; unknown names are
+// ignored):
+//   "_BaseColor"         base colour of every shader; wins over "_Color"
+//   water, as scene data sets it (each falls back to the water shader's own
+//   _ShallowColor / _DeepColor / _FoamColor / _Wave* values when missing):
+//   "_WaterColor"        colour (alpha = opacity in the deep part)
+//   "_WaterDeep"         0..1, how much darker the deep part is
+//   "_WaterDepth"        metres from the surface's edge to full depth colour
+//   "_WaterMinAlpha"     opacity at the very edge
+//   "_WaterHeight"       wave height, metres (0 = a flat mirror)
+//   "_BorderWidth"       metres of foam along the edge, in "_BorderColor"
+//   "_WaterTex"          caustics / ripples texture, tiled by "_Tiling" (x, y)
+//                        over the surface's uv, blended by "_TextureVisibility"
+//   "_MoveDirection"     (x, _, z, _): texture drift in uv per second
+//   "_DistTex"           distortion texture (rg around 0.5) tiled by "_DistTiling"
+// The edge is where the mesh's uv reaches 0 or 1 (a plane's outline).
+//
+// Counting: one draw call per batch, sky and particle emitter; triangles are
+// indices / 3 times instances (shadow-map draws included: they are real
+// work).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/backend/gles/gl_mesh_cache.h"
+#include "platform/backend/gles/gl_objects.h"
+#include "platform/backend/gles/gl_pass.h"
+#include "platform/backend/gles/gl_program.h"
+#include "platform/backend/gles/particle_draw.h"
+#include "platform/backend/gles/shadow_map.h"
+#include "platform/backend/gles/world_ui_draw.h"
+#include "platform/math/math.h"
+#include "platform/render/frustum.h"
+
+namespace platform {
+
+class GlesRenderer;
+class Camera;
+class Environment;
+class Light;
+class Material;
+class MaterialPropertyBlock;
+class MeshRenderer;
+class ParticleEmitter;
+class RenderWorld;
+class Texture;
+
+class ScenePass : public GlPass {
+ public:
+  struct Settings {
+    bool shadows = true;
+    int shadowMapSizePx = 1024;
+    float shadowDistanceM = 32.0f;  // from the camera; shadows fade out before it
+    // Waits for the GPU after each step and records its time in PassStats
+    // (benchmarks and read-outs; it stalls the pipeline, so off in play).
+    bool timeSteps = false;
+    // Coarser levels of a mesh (GlMeshCache) are drawn where their largest
+    // error is at most this many pixels; 0 draws every mesh in full.
+    float lodPixels = 0.75f;
+    // A new mesh draws in full until its levels are built: at the start of
+    // each frame, about this many triangles' worth of meshes (some ten
+    // milliseconds of work); 0 builds them on the first upload.
+    size_t lodTrianglesPerFrame = 40000;
+  };
+
+  // Steps of a camera's drawing, for PassStats::stepMs.
+  enum Step : uint8_t { kStepCollect, kStepShadow, kStepOpaque, kStepSky, kStepTransparent, kStepWorldUi, kStepCount };
+
+  // What the last frame drew, summed over cameras (for tests and read-outs).
+  struct PassStats {
+    int cameras = 0;
+    int visibleRenderers = 0;  // passed layer and frustum tests, not hidden by fog
+    int culledRenderers = 0;   // drawable but outside the frustum or wholly past the fog's end
+    int opaqueBatches = 0;
+    int transparentBatches = 0;
+    int shadowBatches = 0;
+    int particleDraws = 0;
+    int instances = 0;  // renderer submeshes drawn, shadow map excluded
+    int worldUiItems = 0;  // images and texts of world-space canvases
+    std::array<double, kStepCount> stepMs{};  // with Settings::timeSteps, summed over cameras
+  };
+
+  explicit ScenePass(GlesRenderer& backend);
+  ~ScenePass() override;
+  ScenePass(const ScenePass&) = delete;
+  ScenePass& operator=(const ScenePass&) = delete;
+
+  // ---- GlPass ----
+  const char* Name() const override { return "scene"; }
+  void Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats) override;
+
+  // ---- settings and inspection ----
+  Settings& GetSettings() { return settings_; }
+  const PassStats& LastStats() const { return passStats_; }
+  bool Ready() const { return ready_; }  // every program built
+  const GlMeshCache& Meshes() const { return meshes_; }
+
+ private:
+  enum Program : uint8_t { kLit, kUnlit, kGlow, kWater, kProgramCount };
+
+  // One float block per instance, read by locations 4..9.
+  struct Instance {
+    Mat4 model;
+    Vec4 tint;
+    Vec4 params;  // fatness, transparency, emission, receives shadows
+  };
+
+  // A renderer's frame data, shared by its submeshes and by the shadow map.
+  struct RendererFrame {
+    const MeshRenderer* renderer;
+    Mat4 model;
+    Vec3 centre;
+    bool mirrored;
+    bool blockIsPerInstance;  // the block only holds values carried per instance
+    bool visible;
+    bool caster = false;
+    float lodCell = 0;  // coarsest level cell allowed, in the mesh's units
+    float lodCellPerM = 0;  // ... per metre from the camera (tiles choose by their own distance)
+    float casterCell = 0;   // coarsest allowed in the shadow map (its texel), in the mesh's units
+  };
+
+  // What a tile of a tiled mesh draws this frame.
+  struct TilePick {
+    uint8_t level, casterLevel;
+    bool visible, caster;
+    float distance;  // from the camera to its nearest point, metres
+  };
+
+  // One submesh of one renderer, or a particle emitter (transparent list).
+  struct Item {
+    const RendererFrame* frame = nullptr;
+    const Material* material = nullptr;
+    GpuMesh* mesh = nullptr;
+    uint32_t indexStart = 0, indexCount = 0;
+    Program program = kLit;
+    int queue = 0;
+    int sortingOrder = 0;
+    float distance = 0;
+    const ParticleEmitter* emitter = nullptr;
+    uint32_t particleRange = 0;
+    uint32_t order = 0;  // collection order: the last tie-break of every sort
+    bool streamed = false;  // indices in the pass's streamed list (a tiled mesh), not the mesh's own
+    Instance instance{};
+  };
+
+  struct Batch {
+    const Item* first;  // the state and uniforms come from here
+    uint32_t firstInstance;
+    uint32_t instanceCount;
+  };
+
+  // ---- frame steps ----
+  void DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int widthPx, int heightPx, FrameStats& stats);
+  void CollectRenderers(RenderWorld& world, const Camera& camera, Vec3 cameraPosition);
+  void BuildItems(Vec3 cameraPosition);
+  // A tiled mesh's items: its tiles picked and their ranges streamed.
+  void BuildTiledItems(const RendererFrame& f, GpuMesh& gpu, const Item& prototype, size_t slot);
+  void PickTiles(const RendererFrame& f, const GpuMesh& gpu, Vec3 cameraPosition);
+  // Appends the picked tiles' ranges of `slot` to the streamed list; returns (start, count) in it.
+  std::pair<uint32_t, uint32_t> StreamTiles(const GpuMesh& gpu, size_t slot, bool casters);
+  void CollectParticles(Scene& scene, const Camera& camera, Vec3 cameraPosition);
+  // Consecutive items that can share a draw become one batch; shadow batches
+  // only need the same geometry.
+  void BuildBatches(const std::vector<Item>& items, std::vector<Batch>& batches, bool shadowKey);
+  void DrawSky(const Environment& env, const Mat4& viewProjection, FrameStats& stats);
+  void DrawShadowMap(FrameStats& stats);
+  void DrawBatches(const std::vector<Batch>& batches, FrameStats& stats);
+  void DrawBatch(const Batch& batch, FrameStats& stats);
+  void DrawParticles(const Item& item, FrameStats& stats);
+
+  // Ends the step begun at the last call (timeSteps only).
+  void EndStep(Step step);
+
+  // ---- state ----
+  gl::GlProgram& Use(Program program);
+  void SetFrameUniforms(gl::GlProgram& p);
+  void SetMaterialUniforms(gl::GlProgram& p, Program kind, const Material& m, const MaterialPropertyBlock* block);
+  void BindTexture(int unit, const std::shared_ptr<const Texture>& texture);
+  void ApplyState(int blendMode, int cull, bool depthWrite, bool mirrored);
+  void BindGeometry(const Item& item);  // the mesh's vertex array, or its streamed one
+  void PointInstances(uint32_t firstInstance);
+  static bool SameBatch(const Item& a, const Item& b);
+  // The coarsest of `levels` (finest first) whose cell is at most `cell`; null: the full mesh.
+  static const GpuMeshLod* CoarsestWithin(const std::vector<GpuMeshLod>& levels, float cell);
+  // Grows `last` by `next` when they are neighbouring ranges of one
+  // renderer's mesh that may be drawn as one (shadow: same culling).
+  static bool ExtendLast(Item& last, const Item& next, bool shadowKey);
+  static bool SameGeometry(const Item& a, const Item& b);
+
+  GlesRenderer& backend_;
+  Settings settings_;
+  PassStats passStats_;
+  bool ready_ = false;
+
+  std::array<gl::GlProgram, kProgramCount> programs_;
+  std::array<bool, kProgramCount + 1> frameUniformsSet_{};  // last: particles
+  gl::GlProgram shadowProgram_;
+  gl::GlProgram skyProgram_;
+  gl::GlProgram particleProgram_;
+  gl::GlVertexArray emptyVao_;
+  gl::GlTexture white_;
+  std::shared_ptr<Texture> softDot_;
+  GlMeshCache meshes_;
+  ShadowMap shadowMap_;
+  ParticleDraw particles_;
+  WorldUiDraw worldUi_;
+  gl::GlBuffer instanceBuffer_{GL_ARRAY_BUFFER};
+
+  // Per camera, reused (no allocation once warm).
+  struct FrameUniforms {
+    Mat4 viewProjection{1.0f};
+    Mat4 lightViewProjection{1.0f};
+    Vec3 cameraPosition{0.0f};
+    Vec3 toLight{0, 1, 0};
+    Vec3 sunColour{0.0f};
+    bool shadowsOn = false;
+    float metresPerPxAt1M = 0;  // frame height of the view at 1 m, per pixel
+    Frustum view;
+    bool fogHides = false;  // things wholly past the fog's end are not drawn
+    float fogEnd2 = 0;      // square of the fog's end, metres
+    float time = 0;
+    const Environment* env = nullptr;
+  } frame_;
+  struct GlState {
+    int blend = -1, cull = -1, depthWrite = -1, mirrored = -1;
+  } state_;
+  int currentProgram_ = -1;
+  uint64_t stepStartTicks_ = 0;
+  std::vector<Camera*> cameras_;
+  std::vector<RendererFrame> renderers_;
+  std::vector<Item> opaque_, transparent_, casters_;
+  std::vector<Batch> opaqueBatches_, transparentBatches_, casterBatches_;
+  std::vector<Instance> instances_;
+  std::vector<TilePick> tilePicks_;     // of the tiled mesh being collected
+  std::vector<uint8_t> streamIndices_;  // picked ranges of tiled meshes, uploaded with the instances
+  gl::GlBuffer streamElements_{GL_ELEMENT_ARRAY_BUFFER};
+  std::vector<const ParticleEmitter*> emitters_;
+  std::vector<ParticleDraw::Range> particleRanges_;
+};
+
+}  // namespace platform
