@@ -14,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/store/key_value_store.h"
+#include "services/sound_holder.h"
 #include "ui/motivational_panel.h"
 #include "ui/ui_manager.h"
 
@@ -281,6 +282,7 @@ void GameManager::SYSTEM_VictoryAction() {
   _handleWinFailMessages = false;
   _currentGameStatus = GameStatus::Cutscene;
   if (game::PlayerController* player = PlayerController()) player->HideCollectedCoinsLabel();
+  if (SoundHolder* sounds = SoundHolder::Default()) sounds->PlayFromSoundPack(SoundClipType::VictoryFanfare);
   if (game::UIManager* ui = UIManager()) {
     ui->SetCurState(game::UIManager::State::Win);
     ui->SetLevelPassedPanel(true, GetPassedLevelsCount(), true);
@@ -298,6 +300,7 @@ void GameManager::SYSTEM_VictoryAction() {
 void GameManager::SYSTEM_FailAction() {
   _handleWinFailMessages = false;
   _currentGameStatus = GameStatus::Cutscene;
+  if (SoundHolder* sounds = SoundHolder::Default()) sounds->PlayFromSoundPack(SoundClipType::FailSting);
   if (game::UIManager* ui = UIManager()) ui->SetCurState(game::UIManager::State::Failed);
 }
 

@@ -40,9 +40,8 @@ void PlayEmitter(const platform::Ref<platform::ParticleEmitter>& emitter) {
   if (platform::ParticleEmitter* e = emitter.Get()) e->Play();
 }
 
-void PlaySound(SoundClipType type) {
-  if (SoundHolder* sounds = SoundHolder::Default()) sounds->PlayFromSoundPack(type);
-}
+// Panned by where she is on the screen as she takes it.
+void PlaySound(SoundClipType type, const platform::SceneNode& her) { PlayCueAt(type, her.Position()); }
 
 }  // namespace
 
@@ -178,7 +177,7 @@ void PlayerController::AffectGood(float i_val, bool item) {
 
   if (item) {
     PlayEmitter(_positiveCollectPE);
-    PlaySound(SoundClipType::ShoeCollected);
+    PlaySound(SoundClipType::ShoeCollected, Node());
   }
   _positiveEffectCollectedEvent.Fire(i_val);
 }
@@ -209,7 +208,7 @@ void PlayerController::AffectBad(float i_val, bool item) {
         animator->Play(ANIM_HIT_STOP_STATE);
       }
     }
-    PlaySound(SoundClipType::PlayerHit);
+    PlaySound(SoundClipType::PlayerHit, Node());
   }
   _negativeEffectCollectedEvent.Fire(i_val);
 }

@@ -22,6 +22,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "platform/scene/track_spline.h"
+#include "services/sound_holder.h"
 #include "track/action_room.h"
 #include "track/castle.h"
 #include "track/coach.h"
@@ -222,11 +223,15 @@ void PlayerController::ClimbingStep(float t) {
   platform::SceneNode& node = Node();
   node.SetPosition(_climbPos + node.Rotation() * (step * lift));
   if (q <= 0.5f) return;
+  // Two stairs a cycle, one heard at each half, climbing the scale.
+  const int climbed = ladder ? ladder->StairsCount() - _stairsCount : 0;
   if (_climbStage == 0) {
     _climbStage = 1;
+    PlayCueStepAt(SoundClipType::LadderStair, climbed, node.Position());
     // Half way through the last cycle her animation may leave the climb.
     if (_stairsCount <= 2) SetAnimatorBool(ANIM_STOP_CLIMB_KEY, true);
   } else if (p >= 1) {
+    PlayCueStepAt(SoundClipType::LadderStair, climbed + 1, node.Position());
     _climbStage = 0;
     _climbTimer = 0;
     _stairsCount -= 2;

@@ -1,5 +1,10 @@
 #include "services/sound_holder.h"
 
+#include <algorithm>
+
+#include "platform/input/input.h"
+#include "services/music_player.h"
+
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
@@ -42,20 +47,104 @@ void SoundHolder::Init() { _default = this; }
 
 // ---- playing ----
 
-const SoundHolder::SoundOption* SoundHolder::GetRandomSound(SoundClipType stype) const {
-  platform::Scene* scene = platform::Scene::Current();
-  for (const SoundPack& pack : soundPacks) {
+void SoundHolder::Make(SoundPack& pack) {
+  while (pack.make && MakeOne(pack)) {
+  }
+}
+
+bool SoundHolder::MakeOne(SoundPack& pack) {
+  if (!pack.make) return false;
+  if (static_cast<int>(pack.sounds.size()) < pack.toMake)
+    pack.sounds.push_back(pack.make(static_cast<int>(pack.sounds.size())));
+  if (static_cast<int>(pack.sounds.size()) >= pack.toMake) pack.make = nullptr;
+  return true;
+}
+
+SoundHolder::SoundPack* SoundHolder::FindPack(SoundClipType stype) {
+  for (SoundPack& pack : soundPacks) {
     if (pack.soundClipType != stype) continue;
-    if (pack.sounds.empty() || !scene) return nullptr;
-    const int index = scene->GetRandom().Range(0, static_cast<int>(pack.sounds.size()));
-    return &pack.sounds[index];
+    Make(pack);
+    return &pack;
   }
   return nullptr;
 }
 
+bool SoundHolder::MakeNextSound() {
+  for (SoundPack& pack : soundPacks)
+    if (MakeOne(pack)) return true;
+  return false;
+}
+
+bool SoundHolder::HasPendingPacks() const {
+  for (const SoundPack& pack : soundPacks)
+    if (pack.make) return true;
+  return false;
+}
+
+const SoundHolder::SoundOption* SoundHolder::GetRandomSound(SoundClipType stype) {
+  platform::Scene* scene = platform::Scene::Current();
+  SoundPack* pack = FindPack(stype);
+  if (!pack || pack->sounds.empty() || !scene) return nullptr;
+  const int index = scene->GetRandom().Range(0, static_cast<int>(pack->sounds.size()));
+  return &pack->sounds[index];
+}
+
 void SoundHolder::PlayFromSoundPack(SoundClipType stype) {
   const SoundOption* option = GetRandomSound(stype);
-  if (option && option->clip) SpawnSoundSource(option->clip, option->volume);
+  if (option && option->clip) Spawn(*FindPack(stype), *option, 1, 0);
+}
+
+void SoundHolder::PlayFromSoundPackAt(SoundClipType stype, platform::Vec3 worldPosition) {
+  if (platform::Scene* scene = platform::Scene::Current())
+    PlayFromSoundPackPanned(stype, ScreenPan(*scene, worldPosition));
+}
+
+void SoundHolder::PlayFromSoundPackPanned(SoundClipType stype, float pan) {
+  const SoundOption* option = GetRandomSound(stype);
+  if (option && option->clip) Spawn(*FindPack(stype), *option, 1, pan);
+}
+
+void SoundHolder::PlayStepOfSoundPack(SoundClipType stype, int step, platform::Vec3 worldPosition) {
+  if (platform::Scene* scene = platform::Scene::Current())
+    PlayStepOfSoundPackPanned(stype, step, ScreenPan(*scene, worldPosition));
+}
+
+void SoundHolder::PlayStepOfSoundPackPanned(SoundClipType stype, int step, float pan) {
+  SoundPack* pack = FindPack(stype);
+  if (!pack || pack->sounds.empty()) return;
+  const int count = static_cast<int>(pack->sounds.size());
+  const SoundOption& option = pack->sounds[((step % count) + count) % count];
+  if (option.clip) Spawn(*pack, option, 0, pan);
+}
+
+void PlayCueAt(SoundClipType stype, platform::Vec3 worldPosition) {
+  if (SoundHolder* sounds = SoundHolder::Default()) sounds->PlayFromSoundPackAt(stype, worldPosition);
+}
+
+void PlayCueStepAt(SoundClipType stype, int step, platform::Vec3 worldPosition) {
+  if (SoundHolder* sounds = SoundHolder::Default()) sounds->PlayStepOfSoundPack(stype, step, worldPosition);
+}
+
+float SoundHolder::ScreenPan(platform::Scene& scene, platform::Vec3 worldPosition) {
+  platform::Camera* camera = platform::Camera::Main(scene);
+  const int width = scene.GetInput().ScreenWidth();
+  if (!camera || width <= 0) return 0;
+  const platform::Vec3 screen = camera->WorldToScreenPoint(worldPosition);
+  if (screen.z <= 0) return 0;
+  const float x = std::clamp(screen.x / static_cast<float>(width) * 2 - 1, -1.0f, 1.0f);
+  return x * PAN_WIDTH;
+}
+
+platform::SceneNode* SoundHolder::Spawn(const SoundPack& pack, const SoundOption& option, float pitchOffset,
+                                        float pan) {
+  // The pack and option may move if a pending pack is made while this plays;
+  // copy what is needed first.
+  const float duck = pack.duckMusicTo;
+  const float jitter = pitchOffset;
+  platform::SceneNode* node = SpawnSoundSource(option.clip, option.volume, jitter, pan);
+  if (node && duck < 1)
+    if (MusicPlayer* music = MusicPlayer::Default()) music->Duck(duck, option.clip->LengthSeconds());
+  return node;
 }
 
 void SoundHolder::PlayClip(std::shared_ptr<const platform::AudioClip> clip) { SpawnSoundSource(std::move(clip), 1); }
@@ -81,6 +170,11 @@ SoundHolder::Voice* SoundHolder::FreeVoice(platform::Scene& scene) {
 }
 
 platform::SceneNode* SoundHolder::SpawnSoundSource(std::shared_ptr<const platform::AudioClip> clip, float volume) {
+  return SpawnSoundSource(std::move(clip), volume, 1, 0);
+}
+
+platform::SceneNode* SoundHolder::SpawnSoundSource(std::shared_ptr<const platform::AudioClip> clip, float volume,
+                                                   float jitterScale, float pan) {
   platform::Scene* scene = platform::Scene::Current();
   if (!clip || !scene) return nullptr;
 
@@ -107,7 +201,9 @@ platform::SceneNode* SoundHolder::SpawnSoundSource(std::shared_ptr<const platfor
 
   source->SetClip(std::move(clip));
   source->SetVolume(volume);
-  source->SetPitch(voice->basePitch + scene->GetRandom().Range(-PITCH_JITTER, PITCH_JITTER));
+  source->SetPan(pan);
+  source->SetPitch(jitterScale > 0 ? voice->basePitch + jitterScale * scene->GetRandom().Range(-PITCH_JITTER, PITCH_JITTER)
+                                   : voice->basePitch);
   // The voice runs length / pitch seconds (the source clamps its pitch above
   // zero), so a lowered pitch does not cut the end of the clip off; after
   // that the node sleeps until another cue needs it.

@@ -8,6 +8,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/time.h"
+#include "services/sound_holder.h"
 
 namespace game {
 
@@ -45,6 +46,7 @@ void Castle::OpenGates() {
   _rotation = 0;
   _gatesOpen = true;
   _rotateDoors = true;
+  PlayCueAt(SoundClipType::CastleDoor, Node().Position());
   if (_innerSpace) _innerSpace->SetActive(true);
   if (_outerSpace) _outerSpace->SetActive(false);
   if (CameraController* camera = Camera(); camera && _inGateCamera)
@@ -91,6 +93,8 @@ void Castle::FinalDance() {
   _rotateDoors = false;
   _finalDance = true;
   const platform::Vec3 dance = _dancePos ? _dancePos->Position() : Node().Position();
+  PlayCueAt(SoundClipType::GatesClose, Node().Position());
+  PlayCueAt(SoundClipType::Dance, dance);
   const platform::Vec3 p = dance + platform::axis::Forward * DANCE_VIEW_AHEAD;
   if (CameraController* camera = Camera(); camera && _cameraFinalPosition)
     camera->MoveAndLook(_cameraFinalPosition->Position(), p + platform::axis::Up);

@@ -97,8 +97,10 @@ void ChooseDoor::OnTriggerEnter(platform::Collider& col) {
   const bool good = leftDoor == _leftDoorIsCorrect;
   const CollectibleType type = good ? CollectibleType::Star : CollectibleType::BadThing;
   if (auto* player = col.Node().GetComponent<PlayerController>()) player->Affect(type, _progressVal, false);
-  if (SoundHolder* sounds = SoundHolder::Default())
-    sounds->PlayFromSoundPack(type == CollectibleType::BadThing ? SoundClipType::ArchBad : SoundClipType::ArchGood);
+  // Heard from the side of the door she took.
+  const platform::SceneNode* side = leftDoor ? _leftItem.Get() : _rightItem.Get();
+  PlayCueAt(type == CollectibleType::BadThing ? SoundClipType::ArchBad : SoundClipType::ArchGood,
+            side ? side->Position() : col.Node().Position());
   if (_leftItem) _leftItem->SetActive(false);
   if (_rightItem) _rightItem->SetActive(false);
   _enabled = false;

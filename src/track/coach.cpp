@@ -7,6 +7,8 @@
 #include "platform/scene/scene_node.h"
 #include "platform/scene/time.h"
 #include "platform/scene/track_spline.h"
+#include "services/looping_cue.h"
+#include "services/sound_holder.h"
 #include "track/coach_point.h"
 #include "ui/final_progress_bar.h"
 #include "ui/motivational_panel.h"
@@ -127,6 +129,12 @@ void Coach::OnFrame() {
       MoveStep(dt);
       break;
   }
+  // The wheels' sound follows the speed: slower is lower and quieter.
+  const float pace = _maxSpeed > 0 ? std::clamp(_speed / _maxSpeed, 0.0f, 1.0f) : 0.0f;
+  const bool rolling = (_stage == CoachStage::Move || _stage == CoachStage::OutboardingFail) && pace > 0.02f;
+  LoopingCue* roll = Node().GetComponent<LoopingCue>();
+  if (!roll && rolling) roll = Node().AddComponent<LoopingCue>();
+  if (roll) roll->Set(rolling, 0.55f + 0.6f * pace, 0.3f + 0.7f * pace);
   DrawBetweenSteps();
 }
 
@@ -155,6 +163,10 @@ void Coach::MoveStep(float dt) {
       ++_currentDivision;
       if (bar) bar->ChangeMultiplier(_currentDivision + 1);
       const platform::Vec3 p = Node().Position();
+      PlayCueStepAt(SoundClipType::MultiplierTick, _currentDivision - 1, p);
+      // A pop from each side of the coach, where the confetti bursts.
+      PlayCueAt(SoundClipType::Confetti, p - 2.0f * Node().Right());
+      PlayCueAt(SoundClipType::Confetti, p + 2.0f * Node().Right());
       const platform::Vec3 right = Node().Right();
       if (platform::ParticleEmitter* left = _leftConfetti.Get()) {
         left->Node().SetPosition(p - 2.0f * right);

@@ -158,6 +158,7 @@ void CoachPoint::FinalScene() {
   _shoeCinematicProgress = 0;
   if (_magicShoe) _magicShoe->SetActive(true);
   if (_shoeEffectPE) _shoeEffectPE->Play();
+  if (_magicShoe) PlayCueAt(SoundClipType::ShoeSparkle, _magicShoe->Position());
   CameraController* camera = Camera();
   if (camera && _shoePoint && _finalCameraPoint) {
     const platform::Vec3 s = _shoePoint->Position();
@@ -207,6 +208,8 @@ platform::Sequence CoachPoint::EndView() {
 
   if (_endConfetti0) _endConfetti0->SetActive(true);
   if (_endConfetti1) _endConfetti1->SetActive(true);
+  if (_endConfetti0) PlayCueAt(SoundClipType::Confetti, _endConfetti0->Position());
+  if (_endConfetti1) PlayCueAt(SoundClipType::Confetti, _endConfetti1->Position());
   if (SoundHolder* sounds = SoundHolder::Default()) sounds->PlayFromSoundPack(SoundClipType::VictoryApplause);
   co_await platform::WaitSeconds(0.2f);
 

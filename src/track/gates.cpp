@@ -2,6 +2,7 @@
 
 #include "platform/scene/scene_node.h"
 #include "platform/scene/time.h"
+#include "services/sound_holder.h"
 
 namespace game {
 
@@ -41,12 +42,14 @@ void Gates::StartOpening() {
   Prepare();
   _status = MechanismStatus::Opening;
   ShowSymbol(false);
+  PlayCueAt(SoundClipType::GatesOpen, Node().Position());
 }
 
 void Gates::StartClosing() {
   if (_status == MechanismStatus::Closed) return;
   Prepare();
   _status = MechanismStatus::Closing;
+  PlayCueAt(SoundClipType::GatesClose, Node().Position());
 }
 
 void Gates::OnFrame() {

@@ -9,6 +9,7 @@
 #include "platform/scene/scene_node.h"
 #include "platform/scene/time.h"
 #include "track/gates.h"
+#include "services/sound_holder.h"
 
 namespace game {
 
@@ -71,6 +72,7 @@ void SecurityGates::OnTriggerEnter(platform::Collider& col) {
     _moveVal = 0;
     if (platform::Animator* left = AnimatorOf(_leftGuard.Get())) left->Play(anim_state::StepLeft);
     if (platform::Animator* right = AnimatorOf(_rightGuard.Get())) right->Play(anim_state::StepRight);
+    PlayCueAt(SoundClipType::GuardsStop, Node().Position());
   }
   _ignoreCollision = true;
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
+#include "services/sound_holder.h"
 #include "platform/ui/text.h"
 #include "track/coach.h"
 #include "ui/progress_bar.h"
@@ -285,7 +286,13 @@ int FinalProgressBar::MultipliedCoins() const {
 }
 
 void FinalProgressBar::MultiplierEffectStep(float dt) {
+  const float before = _effectProgress;
   _effectProgress = platform::MoveTowards(_effectProgress, 1, dt / MULTIPLIED_VAL_INCREASE_TIME);
+  // The count-up ticks COUNT_TICKS times, climbing, wherever the count shows.
+  const int tick = static_cast<int>(_effectProgress * COUNT_TICKS);
+  if (tick > static_cast<int>(before * COUNT_TICKS) && tick < COUNT_TICKS)
+    if (SoundHolder* sounds = SoundHolder::Default())
+      sounds->PlayStepOfSoundPackPanned(SoundClipType::CoinCount, tick, LabelPan());
   const int total = MultipliedCoins();
   if (_effectProgress < 1) {
     // Whole coins, rounded towards zero, so the count never shows more than it ends on.
@@ -343,6 +350,7 @@ void FinalProgressBar::StartCoinBurst() {
     _coinsEnabledMap[i] = true;
   }
   if (_hoster && !_hoster->ActiveSelf()) _hoster->SetActive(true);
+  _coinsLandSounded = false;
   _status = ProgressBarStatus::CoinsEffect;
 }
 
@@ -350,6 +358,7 @@ void FinalProgressBar::CoinsEffectStep(float dt) {
   _coinEffectTimer -= dt;
   if (_coinEffectTimer <= 0) {
     _coinEffectTimer = 0;
+    SoundCoinsLanding();
     _status = ProgressBarStatus::End;
     DisableCoins();
     RefreshCoinCounter();  // the coins have landed: the counter shows them
@@ -361,6 +370,7 @@ void FinalProgressBar::CoinsEffectStep(float dt) {
   const platform::Vec3 end = _endCoinPoint ? ScreenPos(_endCoinPoint.Get()) : start;
   const float startSize = COINS_START_SIZE * ScreenHeight();
   const float step = COIN_EFFECT_TIME > 0 ? dt / COIN_EFFECT_TIME : 1;
+  bool landed = false;
   for (size_t i = 0; i < _visualCoins.size(); ++i) {
     if (!_coinsEnabledMap[i]) continue;
     platform::RectTransform* coin = _visualCoins[i].Get();
@@ -372,6 +382,7 @@ void FinalProgressBar::CoinsEffectStep(float dt) {
     }
     b = platform::MoveTowards(b, 1, step);
     _coinsProgress[i] = b;
+    landed |= b == 1;
     if (!coin) continue;
     if (b <= COIN_HANG_END) {
       PlaceOnScreen(coin, platform::Lerp(start, _coinsCentralPoints[i], std::min(b / COIN_FLY_OUT_END, 1.0f)));
@@ -383,6 +394,25 @@ void FinalProgressBar::CoinsEffectStep(float dt) {
       ResizeOnScreen(coin, platform::Lerp(startSize, landing, t));
     }
   }
+  if (landed) SoundCoinsLanding();
+}
+
+// The coins land together (they fly at one rate): one shower for all, from
+// where the counter is; heard at the end of the burst if no coin was seen landing.
+void FinalProgressBar::SoundCoinsLanding() {
+  if (_coinsLandSounded) return;
+  _coinsLandSounded = true;
+  const float w = static_cast<float>(GetScene().GetInput().ScreenWidth());
+  const platform::Vec3 at = _endCoinPoint ? ScreenPos(_endCoinPoint.Get()) : platform::Vec3(w / 2, 0, 0);
+  if (SoundHolder* sounds = SoundHolder::Default())
+    sounds->PlayFromSoundPackPanned(SoundClipType::CoinsLand, w > 0 ? (at.x / w * 2 - 1) * SoundHolder::PAN_WIDTH : 0.0f);
+}
+
+float FinalProgressBar::LabelPan() const {
+  const float w = static_cast<float>(GetScene().GetInput().ScreenWidth());
+  const platform::Vec3 at =
+      ScreenPos(_collectedCoinsLabel ? platform::RectTransform::Of(_collectedCoinsLabel->Node()) : nullptr);
+  return w > 0 ? (at.x / w * 2 - 1) * SoundHolder::PAN_WIDTH : 0.0f;
 }
 
 void FinalProgressBar::SetFallTexturesEnabled(bool on) {

@@ -55,6 +55,7 @@ class FinalProgressBar : public platform::Component {
   static constexpr float SCALING_SPEED = 2;                   // scale units per second of the pulse
   static constexpr float COLLECTED_LABEL_APPEAR_TIME = 0.6f;  // seconds
   static constexpr float MULTIPLIED_VAL_INCREASE_TIME = 2;    // seconds of the count-up
+  static constexpr int COUNT_TICKS = 16;                      // coin ticks heard over the count-up
 
   // ---- finale sequence ----
   // Takes the bar over for the ride of `i_coach`; ignored while moving up.
@@ -111,6 +112,8 @@ class FinalProgressBar : public platform::Component {
   void StoreMultipliedCoins();  // adds them to the stored total, once per finale
   void RefreshCoinCounter();    // the HUD counter shows the stored total
   float ScreenHeight() const;
+  float LabelPan() const;  // pan of the coin count on the screen, for its ticks
+  void SoundCoinsLanding();  // once per burst
   void SetFallTexturesEnabled(bool on);
   void MeasureCoinSize();
   static bool InRange(int i, size_t n) { return i >= 0 && static_cast<size_t>(i) < n; }
@@ -150,6 +153,7 @@ class FinalProgressBar : public platform::Component {
   bool _coinsSetForThisRound = false;
   std::optional<bool> _multiplierLabelStatus;  // true grows, false shrinks back, none rests
   float _coinEffectTimer = 0;  // seconds
+  bool _coinsLandSounded = false;  // this burst's landing was heard
   float _savedCoinSize = 0;    // canvas units: a coin's size when it lands
   bool _coinSizeMeasured = false;
   float _effectProgress = 0;

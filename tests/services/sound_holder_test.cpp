@@ -177,3 +177,85 @@ TEST_F(SoundHolderTest, TheInitializerCallsInitInListOrderAtItsCreation) {
   node->SetActive(true);
   EXPECT_EQ(SoundHolder::Default(), second.get());
 }
+
+// Placed cues are panned by where they show on the main camera's screen:
+// the edges at +-PAN_WIDTH, the middle at the centre, a point behind the
+// camera (no place on the screen) at the centre too.
+TEST_F(SoundHolderTest, APlacedCueIsPannedByItsPlaceOnTheScreen) {
+  platform::SceneNode* camNode = game.Scene().CreateNode("Main Camera");
+  camNode->AddComponent<platform::Camera>();
+  camNode->SetTag(platform::Camera::MAIN_TAG);
+  holder->soundPacks.push_back({SoundClipType::ArchGood, {{Clip("arch", 0.2f), 1}}});
+  struct Case {
+    platform::Vec3 at;
+    float low, high;  // expected pan range
+  };
+  const Case cases[] = {
+      {{0, 0, 10}, -0.01f, 0.01f},
+      {{-3, 0, 10}, -SoundHolder::PAN_WIDTH, -0.15f},
+      {{3, 0, 10}, 0.15f, SoundHolder::PAN_WIDTH},
+      {{-500, 0, 10}, -SoundHolder::PAN_WIDTH - 1e-5f, -SoundHolder::PAN_WIDTH + 1e-5f},  // off screen: the edge
+      {{3, 0, -10}, -0.01f, 0.01f},                                                      // behind
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at.x + c.at.z);
+    const float pan = SoundHolder::ScreenPan(game.Scene(), c.at);
+    EXPECT_GE(pan, c.low);
+    EXPECT_LE(pan, c.high);
+    holder->PlayFromSoundPackAt(SoundClipType::ArchGood, c.at);
+    platform::AudioSource* newest = nullptr;
+    for (platform::AudioSource* s : Cues())
+      if (s->IsPlaying()) newest = s;  // cue nodes are reused; the last made sounds now
+    ASSERT_NE(newest, nullptr);
+    EXPECT_FLOAT_EQ(Cues().back()->Pan(), pan);
+    game.RunSeconds(0.3);
+  }
+}
+
+TEST_F(SoundHolderTest, ASteppedCueClimbsItsOptionsInOrderAtTheTemplatePitch) {
+  auto a = Clip("step0", 0.1f), b = Clip("step1", 0.1f), c = Clip("step2", 0.1f);
+  holder->soundPacks.push_back({SoundClipType::LadderStair, {{a, 1}, {b, 1}, {c, 1}}});
+  const std::shared_ptr<const platform::AudioClip> expected[] = {a, b, c, a, c};
+  const int steps[] = {0, 1, 2, 3, -1};
+  for (int i = 0; i < 5; ++i) {
+    platform::SceneNode* node = nullptr;
+    holder->PlayStepOfSoundPack(SoundClipType::LadderStair, steps[i], {0, 0, 0});
+    for (platform::AudioSource* s : Cues())
+      if (s->IsPlaying() && s->Clip() == expected[i]) node = &s->Node();
+    ASSERT_NE(node, nullptr) << i;
+    EXPECT_FLOAT_EQ(node->GetComponent<platform::AudioSource>()->Pitch(), 1.0f) << "no jitter on a scale";
+    game.RunSeconds(0.2);
+  }
+}
+
+// A pack made late: the workshop makes a variant at a time; a pack asked for
+// before it is done is finished at once, so the cue (and the random draw
+// that picks it) is the same however far the making had got.
+TEST_F(SoundHolderTest, APendingPackIsMadeAVariantAtATimeOrAtOnceWhenFirstNeeded) {
+  std::vector<int> made;
+  SoundHolder::SoundPack pack;
+  pack.soundClipType = SoundClipType::Confetti;
+  pack.toMake = 3;
+  pack.make = [&made](int i) {
+    made.push_back(i);
+    return SoundHolder::SoundOption{Clip("confetti", 0.1f), 0.5f};
+  };
+  holder->soundPacks.push_back(pack);
+  holder->soundPacks.push_back(pack);
+  holder->soundPacks.back().soundClipType = SoundClipType::Dance;
+  EXPECT_TRUE(holder->HasPendingPacks());
+  EXPECT_TRUE(holder->MakeNextSound());
+  EXPECT_EQ(made, (std::vector<int>{0}));
+  EXPECT_EQ(holder->soundPacks[0].sounds.size(), 1u);
+
+  ASSERT_NE(holder->GetRandomSound(SoundClipType::Confetti), nullptr);  // finishes the pack
+  EXPECT_EQ(made, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(holder->soundPacks[0].sounds.size(), 3u);
+  EXPECT_FALSE(holder->soundPacks[0].make);
+
+  while (holder->MakeNextSound()) {
+  }
+  EXPECT_EQ(made, (std::vector<int>{0, 1, 2, 0, 1, 2}));
+  EXPECT_FALSE(holder->HasPendingPacks());
+  EXPECT_FALSE(holder->MakeNextSound());
+}

@@ -33,16 +33,21 @@ Note Hit(Wave wave, float start, float hz, float gain, float attack, float decay
   return n;
 }
 
-NoiseSweep Burst(float start, float fromHz, float toHz, float q, float gain, float attack, float decay) {
+// A held band of noise under its own envelope.
+NoiseSweep Band(float start, float hold, float fromHz, float toHz, float q, float gain, Adsr envelope) {
   NoiseSweep n;
   n.startSeconds = start;
-  n.holdSeconds = attack + decay;
+  n.holdSeconds = hold;
   n.startHz = fromHz;
   n.endHz = toHz;
   n.q = q;
   n.gain = gain;
-  n.envelope = Percussive(attack, decay);
+  n.envelope = envelope;
   return n;
+}
+
+NoiseSweep Burst(float start, float fromHz, float toHz, float q, float gain, float attack, float decay) {
+  return Band(start, attack + decay, fromHz, toHz, q, gain, Percussive(attack, decay));
 }
 
 float Cents(Random& r, float cents) { return SemitonesToRatio(r.Range(-cents, cents) / 100.0f); }
@@ -368,6 +373,205 @@ Samples Step(int v, Random& r) {
   return s;
 }
 
+// Gate swinging open: a hinge gliding up (a filtered saw, slightly wavering),
+// a breath of air, and a bright two-note unlatch at the start.
+Samples GateSwing(int v, Random& r) {
+  const float hinge = 300.0f * SemitonesToRatio(static_cast<float>(v % 3)) * Cents(r, 20);
+  Samples s;
+  AddBell(s, 0.0f, 1568.0f * Cents(r, 5), 0.35f, 0.08f, r);
+  AddBell(s, 0.05f, 2093.0f * Cents(r, 5), 0.3f, 0.1f, r);
+  Note glide;
+  glide.wave = Wave::Saw;
+  glide.startSeconds = 0.03f;
+  glide.holdSeconds = 0.5f;
+  glide.startHz = hinge;
+  glide.endHz = hinge * 1.5f;
+  glide.gain = 0.12f;
+  glide.vibratoHz = 11;
+  glide.vibratoCents = 30;
+  glide.envelope = {0.12f, 0.2f, 0.5f, 0.2f};
+  Samples hingeBus;
+  AddNote(hingeBus, glide, r);
+  SweptLowPass(hingeBus, 900, 2200, 1.5f);
+  MixInto(s, hingeBus, 0);
+  NoiseSweep air = Burst(0.05f, 400, 1600, 1.0f, 0.18f, 0.2f, 0.4f);
+  AddNoiseSweep(s, air, r);
+  return s;
+}
+
+// Gate shutting: a wooden clunk (a low sine knock and dark noise) and a small
+// metal latch just after.
+Samples GateShut(int v, Random& r) {
+  const float knock = 90.0f * r.Range(0.9f, 1.1f) * (v % 2 ? 0.9f : 1.0f);
+  Samples s;
+  Note body = Hit(Wave::Sine, 0, knock * 1.6f, 0.8f, 0.002f, 0.22f);
+  body.endHz = knock;
+  body.sweepSeconds = 0.05f;
+  AddNote(s, body, r);
+  AddNoiseSweep(s, Burst(0, 700, 300, 0.9f, 0.6f, 0.001f, 0.09f), r);
+  AddBell(s, 0.09f, 1760.0f * Cents(r, 10), 0.2f, 0.05f, r);
+  AddNoiseSweep(s, Burst(0.09f, 4000, 3000, 1.2f, 0.15f, 0.0005f, 0.02f), r);
+  Echo(s, 0.05f, 0.2f, 2000, 0.15f);
+  return s;
+}
+
+// Guards halting her: two low brass stabs, the second a semitone up and
+// louder, each with a stamp of boots.
+Samples GuardHalt(int v, Random& r) {
+  const float root = (v % 2 ? 146.83f : 130.81f) * Cents(r, 8);  // D3 or C3
+  Samples brass;
+  Brass(brass, 0.0f, 0.14f, root, 0.5f, false, r);
+  Brass(brass, 0.0f, 0.14f, root * 1.5f, 0.3f, false, r);
+  Brass(brass, 0.24f, 0.34f, root * SemitonesToRatio(1), 0.6f, false, r);
+  Brass(brass, 0.24f, 0.34f, root * SemitonesToRatio(7), 0.35f, false, r);
+  LowPass(brass, 1800);
+  LowPass(brass, 2400);
+  Samples s;
+  MixInto(s, brass, 0);
+  for (float t : {0.0f, 0.24f}) {
+    Note stamp = Hit(Wave::Sine, t, 110, 0.5f, 0.002f, 0.12f);
+    stamp.endHz = 55;
+    AddNote(s, stamp, r);
+    AddNoiseSweep(s, Burst(t, 600, 350, 0.8f, 0.45f, 0.001f, 0.06f), r);
+  }
+  return s;
+}
+
+// One stair: a warm marimba note on a major scale (variant 0 = the root,
+// climbing), with a faint bell an octave up.
+Samples Stair(int v, Random& r) {
+  constexpr float kRootHz = 523.25f;  // C5
+  const float f = MajorScaleHz(kRootHz, v % 15);
+  Samples s;
+  AddNote(s, Hit(Wave::Sine, 0, f, 0.7f, 0.002f, 0.3f), r);
+  AddNote(s, Hit(Wave::Sine, 0, f * 3.93f, 0.12f, 0.001f, 0.06f), r);
+  AddBell(s, 0.0f, f * 2, 0.15f, 0.12f, r);
+  AddNoiseSweep(s, Burst(0, 600, 400, 0.8f, 0.2f, 0.001f, 0.03f), r);
+  return s;
+}
+
+// The castle's doors: a deep boom, a swell of air rising, and a bright major
+// chord of bells blooming out of it.
+Samples CastleDoor(int v, Random& r) {
+  static constexpr float kRootsHz[] = {261.63f, 293.66f};
+  const float root = kRootsHz[v % 2];
+  Samples s;
+  Note boom = Hit(Wave::Sine, 0, 80, 0.8f, 0.004f, 0.7f);
+  boom.endHz = 42;
+  boom.sweepSeconds = 0.3f;
+  AddNote(s, boom, r);
+  AddNoiseSweep(s, Burst(0, 500, 200, 0.8f, 0.35f, 0.002f, 0.2f), r);
+  AddNoiseSweep(s, Band(0.1f, 1.2f, 300, 3000, 1.2f, 0.3f, {0.9f, 0.3f, 0.0f, 0.0f}), r);  // the swell
+  for (int k = 0; k < 4; ++k) {
+    const float t = 0.8f + 0.07f * static_cast<float>(k);
+    AddBell(s, t, MajorScaleHz(root * 2, 2 * k), 0.3f, 0.5f, r);
+  }
+  Note pad;
+  pad.wave = Wave::Triangle;
+  pad.startSeconds = 0.5f;
+  pad.holdSeconds = 0.9f;
+  pad.startHz = root;
+  pad.gain = 0.2f;
+  pad.envelope = {0.4f, 0.3f, 0.7f, 0.5f};
+  AddNote(s, pad, r);
+  pad.startHz = MajorScaleHz(root, 4);
+  pad.gain = 0.15f;
+  AddNote(s, pad, r);
+  Echo(s, 0.14f, 0.3f, 3500, 0.4f);
+  return s;
+}
+
+// The dance: two bars of a waltz (bass on one, chord on two and three) with
+// claps and a bell melody, rounding off on the tonic.
+Samples Dance(int v, Random& r) {
+  static constexpr float kRootsHz[] = {349.23f, 392.0f, 329.63f};  // F4 G4 E4
+  const float root = kRootsHz[v % 3];
+  constexpr float kBeat = 0.3f;
+  static constexpr int kChords[] = {0, 4, 3, 0};  // I V IV I, a bar each
+  static constexpr int kTunes[2][12] = {{4, 2, 4, 1, 3, 1, 2, 1, 0, 2, 4, 7}, {2, 4, 7, 4, 1, 4, 3, 5, 3, 4, 2, 0}};
+  const int* kTune = kTunes[(v / 3) % 2];
+  Samples s;
+  for (int bar = 0; bar < 4; ++bar) {
+    const float b0 = static_cast<float>(bar) * 3 * kBeat;
+    const int c = kChords[bar];
+    Note bass = Hit(Wave::Triangle, b0, MajorScaleHz(root / 4, c), 0.45f, 0.004f, 0.35f);
+    AddNote(s, bass, r);
+    for (int beat = 1; beat < 3; ++beat)
+      for (int k = 0; k < 3; ++k)
+        AddNote(s, Hit(Wave::Triangle, b0 + beat * kBeat, MajorScaleHz(root / 2, c + 2 * k), 0.12f, 0.003f, 0.18f), r);
+    AddNoiseSweep(s, Burst(b0 + kBeat, 1300, 1100, 1.1f, 0.25f, 0.0008f, 0.08f), r);
+    AddNoiseSweep(s, Burst(b0 + 2 * kBeat, 1300, 1100, 1.1f, 0.25f, 0.0008f, 0.08f), r);
+    for (int k = 0; k < 3; ++k) AddBell(s, b0 + k * kBeat, MajorScaleHz(root, kTune[bar * 3 + k]), 0.35f, 0.25f, r);
+  }
+  Echo(s, 0.15f, 0.2f, 3500, 0.3f);
+  return s;
+}
+
+// Multiplier division: a crisp tick and a bell that climbs a major scale
+// with the variant (the strip's divisions rise as she rides).
+Samples Tick(int v, Random& r) {
+  constexpr float kRootHz = 1046.5f;  // C6
+  const float f = MajorScaleHz(kRootHz, v % 12);
+  Samples s;
+  AddNoiseSweep(s, Burst(0, 6000, 5000, 1.0f, 0.35f, 0.0003f, 0.008f), r);
+  AddBell(s, 0.0f, f, 0.5f, 0.1f, r);
+  AddNote(s, Hit(Wave::Sine, 0.0f, f / 2, 0.2f, 0.002f, 0.08f), r);
+  return s;
+}
+
+// Coins landing: a quick shower of coin chimes, scattered in time and pitch,
+// settling on a bright bell.
+Samples CoinsLand(int v, Random& r) {
+  Samples s;
+  const int count = 7 + v % 3;
+  for (int k = 0; k < count; ++k) {
+    const float t = 0.035f * static_cast<float>(k) + r.Range(0.0f, 0.015f);
+    const float f = MajorScaleHz(1318.5f, r.Range(0, 8));
+    AddNote(s, Hit(Wave::Square, t, f, 0.12f, 0.001f, 0.05f), r);
+    AddBell(s, t, f * 2, 0.16f, 0.06f, r);
+  }
+  AddBell(s, 0.035f * static_cast<float>(count), 2637.0f, 0.4f, 0.25f, r);
+  LowPass(s, 9000);
+  return s;
+}
+
+// Confetti: a soft pop and a crackle of paper (many tiny high noise ticks
+// thinning out).
+Samples Confetti(int v, Random& r) {
+  Samples s;
+  Note pop = Hit(Wave::Sine, 0, 220.0f * (1.0f + 0.1f * static_cast<float>(v % 3)), 0.6f, 0.002f, 0.07f);
+  pop.endHz = pop.startHz * 2.5f;
+  pop.sweepSeconds = 0.04f;
+  AddNote(s, pop, r);
+  AddNoiseSweep(s, Burst(0, 2500, 1200, 0.8f, 0.45f, 0.0008f, 0.05f), r);
+  const int ticks = 40;
+  for (int k = 0; k < ticks; ++k) {
+    const float t = 0.02f + 0.6f * std::pow(r.Value(), 1.6f);
+    const float hz = r.Range(4000.0f, 8000.0f);
+    AddNoiseSweep(s, Burst(t, hz, hz, 3.0f, r.Range(0.1f, 0.25f) * (1 - t), 0.0005f, 0.006f), r);
+  }
+  return s;
+}
+
+// The coach rolling, one second that loops: two clip-clop pairs of hooves
+// over the rumble of the wheels and a soft bell of the harness on each pair.
+Samples Roll(int v, Random& r) {
+  const size_t loop = kSampleRateHz;  // 1 s
+  Samples s;
+  AddNoiseSweep(s, Band(0, 1.0f, 140, 140, 0.8f, 0.5f, {0, 0, 1, 0}), r);  // the rumble
+  s.resize(loop, 0.0f);
+  for (int k = 0; k < 4; ++k) {
+    const float t = 0.25f * static_cast<float>(k) + (k % 2 ? 0.03f : 0.0f);
+    const float hz = (k % 2 ? 620.0f : 820.0f) * (1.0f + 0.05f * static_cast<float>(v % 2));
+    AddNote(s, Hit(Wave::Sine, t, hz, 0.45f, 0.001f, 0.05f), r);
+    AddNoiseSweep(s, Burst(t, hz * 2, hz * 1.5f, 1.2f, 0.3f, 0.0005f, 0.03f), r);
+    if (k % 2 == 0) AddBell(s, t + 0.05f, 2349.0f, 0.1f, 0.08f, r);
+  }
+  FoldIntoLoop(s, loop);
+  LoopedLowPass(s, 6000);
+  return s;
+}
+
 struct KindRecipe {
   CueKind kind;
   const char* name;
@@ -390,6 +594,16 @@ const KindRecipe kRecipes[] = {
     {CueKind::Click, "click", Click, {0.5f, 0.0005f, 0.005f, 0.05f, 0.06f, 0}},
     {CueKind::Coin, "coin", Coin, {0.55f, 0.0005f, 0.01f, 0.05f, 0.16f, 0}},
     {CueKind::Step, "step", Step, {0.45f, 0.001f, 0.01f, 0.05f, 0.12f, 0}},
+    {CueKind::GateSwing, "gate_swing", GateSwing, {0.55f, 0.002f, 0.05f, 0.05f, 1.0f, 0}},
+    {CueKind::GateShut, "gate_shut", GateShut, {0.65f, 0.001f, 0.04f, 0.05f, 0.6f, 0}},
+    {CueKind::GuardHalt, "guard_halt", GuardHalt, {0.75f, 0.002f, 0.06f, 0.05f, 0.9f, 0.8f}},
+    {CueKind::Stair, "stair", Stair, {0.5f, 0.001f, 0.03f, 0.05f, 0.45f, 0}},
+    {CueKind::CastleDoor, "castle_door", CastleDoor, {0.8f, 0.003f, 0.15f, 0.05f, 2.6f, 0}},
+    {CueKind::Dance, "dance", Dance, {0.7f, 0.002f, 0.2f, 0.05f, 3.0f, 0}},
+    {CueKind::Tick, "tick", Tick, {0.5f, 0.0005f, 0.03f, 0.05f, 0.4f, 0}},
+    {CueKind::CoinsLand, "coins_land", CoinsLand, {0.6f, 0.0005f, 0.08f, 0.05f, 0.8f, 0}},
+    {CueKind::Confetti, "confetti", Confetti, {0.55f, 0.001f, 0.05f, 0.05f, 0.8f, 0}},
+    {CueKind::Roll, "roll", Roll, {0.5f, 0, 0, 1.0f, 1.0f, 0}},
 };
 
 const KindRecipe& RecipeFor(CueKind kind) {
@@ -403,11 +617,21 @@ const KindRecipe& RecipeFor(CueKind kind) {
 
 const char* CueKindName(CueKind kind) { return RecipeFor(kind).name; }
 
+bool IsLoopingCue(CueKind kind) { return kind == CueKind::Roll; }
+
 std::shared_ptr<const platform::AudioClip> MakeCue(CueKind kind, int variant, uint64_t seed) {
   assert(variant >= 0 && "variants count from 0");
   variant = std::max(variant, 0);  // variant tables index with it
   const KindRecipe& recipe = RecipeFor(kind);
   Random random = VariantRandom(kind, variant, seed);
+  if (IsLoopingCue(kind)) {
+    // No trim and no fades: the loop's end must run into its start.
+    Samples samples = recipe.render(variant, random);
+    LoopedHighPass(samples, 20);
+    NormalisePeak(samples, recipe.finish.peak);
+    return std::make_shared<const platform::AudioClip>(std::string(recipe.name) + "." + std::to_string(variant),
+                                                       std::move(samples), kSampleRateHz);
+  }
   return MakeClip(std::string(recipe.name) + "." + std::to_string(variant), recipe.render(variant, random),
                   recipe.finish);
 }

@@ -30,6 +30,30 @@ float Fall(float x) {
 
 float Noise(platform::Random& random) { return random.Value() * 2.0f - 1.0f; }
 
+// An envelope read every kEnvelopeBlock samples and joined by straight lines
+// (0.36 ms apart, far finer than any stage): its exp() per sample was most of
+// what a note cost. Samples are asked for in order.
+class EnvelopeReader {
+ public:
+  static constexpr size_t kEnvelopeBlock = 16;
+  EnvelopeReader(const Adsr& envelope, float holdSeconds) : envelope_(envelope), hold_(holdSeconds) {}
+  float At(size_t i) {
+    if (i % kEnvelopeBlock == 0 || i < blockStart_ || i >= blockStart_ + kEnvelopeBlock) {
+      blockStart_ = i - i % kEnvelopeBlock;
+      from_ = Level(blockStart_);
+      slope_ = (Level(blockStart_ + kEnvelopeBlock) - from_) / kEnvelopeBlock;
+    }
+    return from_ + slope_ * static_cast<float>(i - blockStart_);
+  }
+
+ private:
+  float Level(size_t i) const { return envelope_.Level(static_cast<float>(i) / kSampleRateHz, hold_); }
+  const Adsr& envelope_;
+  float hold_;
+  size_t blockStart_ = 0;
+  float from_ = 0, slope_ = 0;
+};
+
 }  // namespace
 
 // ---- oscillators ----
@@ -179,6 +203,7 @@ void AddNote(Samples& out, const Note& note, platform::Random& random) {
   const double sweepStep = std::pow(static_cast<double>(endHz) / note.startHz, 1.0 / sweepSamples);
   double glideHz = note.startHz;
   double phase = 0;
+  EnvelopeReader envelope(note.envelope, note.holdSeconds);
   for (size_t i = 0; i < count; ++i) {
     const float t = static_cast<float>(i) / kSampleRateHz;
     double hz = i < sweepSamples ? glideHz : endHz;
@@ -196,7 +221,7 @@ void AddNote(Samples& out, const Note& note, platform::Random& random) {
       case Wave::Saw: v = SawWave(phase, dt); break;
       case Wave::Noise: v = Noise(random); break;
     }
-    out[begin + i] += note.gain * note.envelope.Level(t, note.holdSeconds) * v;
+    out[begin + i] += note.gain * envelope.At(i) * v;
     phase += dt;
     if (phase >= 1) phase -= 1;
   }
@@ -254,10 +279,11 @@ void AddNoiseSweep(Samples& out, const NoiseSweep& sweep, platform::Random& rand
   const size_t count = ToSamples(total);
   GrowTo(out, begin + count);
   StateVariableFilter filter(sweep.startHz, sweep.q);
+  EnvelopeReader envelope(sweep.envelope, sweep.holdSeconds);
   for (size_t i = 0; i < count; ++i) {
     const float t = static_cast<float>(i) / kSampleRateHz;
     if (i % kSweepUpdateSamples == 0) filter.Set(SweepHz(sweep.startHz, sweep.endHz, t, total), sweep.q);
-    out[begin + i] += sweep.gain * sweep.envelope.Level(t, sweep.holdSeconds) * filter.Process(Noise(random)).band;
+    out[begin + i] += sweep.gain * envelope.At(i) * filter.Process(Noise(random)).band;
   }
 }
 
@@ -267,6 +293,36 @@ void MixInto(Samples& out, const Samples& in, float atSeconds, float gain) {
   const size_t begin = ToSamples(atSeconds);
   GrowTo(out, begin + in.size());
   for (size_t i = 0; i < in.size(); ++i) out[begin + i] += gain * in[i];
+}
+
+// ---- loops ----
+
+namespace {
+template <class Filter>
+void RunLooped(Samples& s, Filter&& filter) {
+  const size_t warm = std::min(s.size(), static_cast<size_t>(kSampleRateHz));
+  for (size_t i = s.size() - warm; i < s.size(); ++i) filter(s[i]);
+  for (float& v : s) v = filter(v);
+}
+}  // namespace
+
+void FoldIntoLoop(Samples& s, size_t loopSamples) {
+  if (loopSamples == 0) {
+    s.clear();
+    return;
+  }
+  for (size_t i = loopSamples; i < s.size(); ++i) s[i % loopSamples] += s[i];
+  s.resize(loopSamples, 0.0f);
+}
+
+void LoopedLowPass(Samples& s, float cutoffHz) {
+  OnePoleLowPass lp(cutoffHz);
+  RunLooped(s, [&lp](float x) { return lp.Process(x); });
+}
+
+void LoopedHighPass(Samples& s, float cutoffHz) {
+  OnePoleLowPass lp(cutoffHz);
+  RunLooped(s, [&lp](float x) { return x - lp.Process(x); });
 }
 
 // ---- effects and finishing ----

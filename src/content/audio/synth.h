@@ -127,6 +127,14 @@ void AddNoiseSweep(Samples& out, const NoiseSweep& sweep, platform::Random& rand
 // ---- mixing ----
 void MixInto(Samples& out, const Samples& in, float atSeconds, float gain = 1);  // grows `out` to fit
 
+// ---- loops ----
+// For sounds that repeat without a seam: notes ringing past the loop's end
+// are folded onto its start, and filters run round the loop (settled on its
+// last second first) so the last sample flows into the first.
+void FoldIntoLoop(Samples& s, size_t loopSamples);  // then s.size() == loopSamples
+void LoopedLowPass(Samples& s, float cutoffHz);     // one pole
+void LoopedHighPass(Samples& s, float cutoffHz);    // one pole
+
 // ---- effects and finishing ----
 // A damped feedback delay; the buffer grows by tailSeconds to let it ring.
 void Echo(Samples& s, float delaySeconds, float feedback, float dampHz, float tailSeconds);

@@ -28,11 +28,11 @@ void PutTag(std::vector<uint8_t>& out, const char (&tag)[5]) { out.insert(out.en
 }  // namespace
 
 bool WriteWav(const std::string& path, const platform::AudioClip& clip) {
-  constexpr uint16_t kChannels = 1;
+  const auto kChannels = static_cast<uint16_t>(clip.Channels());
   constexpr uint16_t kBitsPerSample = 16;
-  constexpr uint16_t kBytesPerFrame = kChannels * kBitsPerSample / 8;
+  const auto kBytesPerFrame = static_cast<uint16_t>(kChannels * kBitsPerSample / 8);
   const auto& samples = clip.Samples();
-  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * kBytesPerFrame);
+  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * (kBitsPerSample / 8));
   const uint32_t rate = static_cast<uint32_t>(std::max(clip.SampleRate(), 1));
 
   std::vector<uint8_t> bytes;

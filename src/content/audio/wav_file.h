@@ -1,4 +1,4 @@
-// Writes a clip as a 16-bit PCM WAV so a synthesised cue can be listened to
+// Writes a clip (mono or stereo) as a 16-bit PCM WAV so a synthesised cue can be listened to
 // in any player while tuning the sounds. Never read back by the game.
 #pragma once
 

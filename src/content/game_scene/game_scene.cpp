@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "content/audio/cue_bank.h"
+#include "content/audio/music.h"
 #include "content/finales/rooms.h"
 #include "content/game_scene/game_scene_parts.h"
 #include "content/level/level_builder.h"
@@ -22,8 +23,10 @@
 #include "platform/render/light.h"
 #include "platform/scene/scene.h"
 #include "services/processor_deferred_operation.h"
+#include "services/music_player.h"
 #include "services/scriptable_initializer.h"
 #include "services/sound_holder.h"
+#include "services/sound_workshop.h"
 
 namespace content {
 namespace {
@@ -33,31 +36,6 @@ using platform::Rgba;
 
 constexpr uint64_t CUE_SEED = 7;  // the same cues on every device
 
-// Several variants per cue so repeats do not sound machine-made.
-std::shared_ptr<game::SoundHolder> MakeSoundHolder() {
-  struct Entry {
-    game::SoundClipType type;
-    CueKind kind;
-    int variants;
-    float volume;
-  };
-  static const Entry table[] = {
-      {game::SoundClipType::PlayerHit, CueKind::Buzz, 3, 0.8f},
-      {game::SoundClipType::ShoeCollected, CueKind::Chime, 5, 0.7f},
-      {game::SoundClipType::VictoryApplause, CueKind::Clap, 3, 1.0f},
-      {game::SoundClipType::ButtonClicked, CueKind::Click, 3, 0.8f},
-      {game::SoundClipType::ArchGood, CueKind::Sparkle, 3, 0.85f},
-      {game::SoundClipType::ArchBad, CueKind::FailSting, 3, 0.8f},
-  };
-  auto holder = std::make_shared<game::SoundHolder>();
-  for (const Entry& e : table) {
-    game::SoundHolder::SoundPack pack;
-    pack.soundClipType = e.type;
-    for (auto& clip : MakeCueVariants(e.kind, e.variants, CUE_SEED)) pack.sounds.push_back({clip, e.volume});
-    holder->soundPacks.push_back(std::move(pack));
-  }
-  return holder;
-}
 
 // What is played when no level file could be read at all: a plain, gentle
 // road, so the game still starts and the log says why.
@@ -140,6 +118,53 @@ std::string SearchUp(fs::path from) {
 
 }  // namespace
 
+// Several variants per cue so repeats do not sound machine-made; the climbing
+// kinds (stairs, ticks, coins) have one variant per step of their scale. The
+// packs are made a frame at a time after start-up (or when first needed), so
+// the first menu frame does not wait for the synthesis.
+std::shared_ptr<game::SoundHolder> MakeSoundHolder() {
+  using game::SoundClipType;
+  struct Entry {
+    SoundClipType type;
+    CueKind kind;
+    int variants;
+    float volume;
+    float duckMusicTo;  // 1: the music stays
+  };
+  static const Entry table[] = {
+      {SoundClipType::PlayerHit, CueKind::Buzz, 3, 0.8f, 1},
+      {SoundClipType::ShoeCollected, CueKind::Chime, 5, 0.7f, 1},
+      {SoundClipType::VictoryApplause, CueKind::Clap, 3, 1.0f, 0.5f},
+      {SoundClipType::ButtonClicked, CueKind::Click, 3, 0.8f, 1},
+      {SoundClipType::ArchGood, CueKind::Sparkle, 3, 0.85f, 1},
+      {SoundClipType::ArchBad, CueKind::FailSting, 3, 0.8f, 1},
+      {SoundClipType::GatesOpen, CueKind::GateSwing, 3, 0.8f, 1},
+      {SoundClipType::GatesClose, CueKind::GateShut, 2, 0.85f, 1},
+      {SoundClipType::GuardsStop, CueKind::GuardHalt, 2, 0.75f, 0.45f},
+      {SoundClipType::LadderStair, CueKind::Stair, 15, 0.75f, 1},
+      {SoundClipType::CastleDoor, CueKind::CastleDoor, 2, 0.9f, 0.4f},
+      {SoundClipType::Dance, CueKind::Dance, 2, 0.8f, 0.3f},
+      {SoundClipType::VictoryFanfare, CueKind::Fanfare, 3, 0.9f, 0.25f},
+      {SoundClipType::FailSting, CueKind::FailSting, 2, 0.8f, 0.25f},
+      {SoundClipType::CoachRoll, CueKind::Roll, 1, 0.6f, 1},
+      {SoundClipType::MultiplierTick, CueKind::Tick, 12, 0.7f, 1},
+      {SoundClipType::CoinCount, CueKind::Coin, 8, 0.55f, 1},
+      {SoundClipType::CoinsLand, CueKind::CoinsLand, 3, 0.8f, 0.6f},
+      {SoundClipType::Confetti, CueKind::Confetti, 3, 0.7f, 1},
+      {SoundClipType::ShoeSparkle, CueKind::Sparkle, 3, 0.85f, 0.5f},
+  };
+  auto holder = std::make_shared<game::SoundHolder>();
+  for (const Entry& e : table) {
+    game::SoundHolder::SoundPack pack;
+    pack.soundClipType = e.type;
+    pack.duckMusicTo = e.duckMusicTo;
+    pack.toMake = e.variants;
+    pack.make = [e](int variant) { return game::SoundHolder::SoundOption{MakeCue(e.kind, variant, CUE_SEED), e.volume}; };
+    holder->soundPacks.push_back(std::move(pack));
+  }
+  return holder;
+}
+
 std::string FindAssetsDir() {
   if (const char* env = std::getenv("RUNNER_ASSETS_DIR"); env && *env) return env;
   std::error_code ec;
@@ -196,7 +221,12 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
   platform::SceneNode* services = scene.CreateNode(std::string(game_scene::SERVICES), root);
   services->AddComponent<game::ProcessorDeferredOperation>();
   auto* initializer = services->AddComponent<game::ScriptableInitializer>();
-  initializer->_dataHolders.push_back(MakeSoundHolder());
+  auto sounds = MakeSoundHolder();
+  initializer->_dataHolders.push_back(sounds);
+  services->AddComponent<game::SoundWorkshop>()->holder = sounds;
+  auto* music = services->AddComponent<game::MusicPlayer>();
+  music->makeTrack = [](std::string_view theme) { return MakeMusicMaker(theme); };
+  music->SetMusicEnabled(options.music);
 
   platform::SceneNode* levels = scene.CreateNode(std::string(game_scene::LEVELS), root);
   auto* levelManager = levels->AddComponent<game::LevelManagement>();

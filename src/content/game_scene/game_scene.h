@@ -20,6 +20,9 @@
 namespace platform {
 class Engine;
 }
+namespace game {
+class SoundHolder;
+}
 
 namespace content {
 
@@ -28,12 +31,13 @@ struct GameSceneOptions {
   std::string assetsDir;
   bool useTestKeys = false;  // the game manager's keyboard test keys
   bool showFps = false;      // a small frames-per-second label in a corner
+  bool music = true;         // the music player starts switched on
 };
 
 namespace game_scene {
 inline constexpr std::string_view ROOT = "Game";
 inline constexpr std::string_view GAME_MANAGER = "GameManager";
-inline constexpr std::string_view SERVICES = "Services";        // deferred operations, sound holder initializer
+inline constexpr std::string_view SERVICES = "Services";        // deferred operations, sound holder initializer, music
 inline constexpr std::string_view LEVELS = "Levels";            // LevelManagement; levels are instantiated under it
 inline constexpr std::string_view HEROINE = "Heroine";          // PlayerController, tagged "Player"
 inline constexpr std::string_view CAMERA_RIG = "CameraRig";     // CameraController
@@ -65,6 +69,10 @@ inline constexpr std::string_view COIN_COUNTER = "CoinCounter";  // world canvas
 // tuning, the remaining levels for levels, and a plain built-in level when
 // none at all could be read. Problems are also returned in `errors` when given.
 void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, DataErrors* errors = nullptr);
+
+// The game's sound packs, every kind with its variants and volumes, still to
+// be made (SoundHolder::MakeNextSound, or on first use).
+std::shared_ptr<game::SoundHolder> MakeSoundHolder();
 
 // The assets folder: $RUNNER_ASSETS_DIR when set; otherwise the first
 // "assets" folder holding levels/levels.json found from the working

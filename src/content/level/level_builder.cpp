@@ -24,6 +24,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/track_spline.h"
 #include "platform/templates/templates.h"
+#include "services/music_player.h"
 
 namespace content {
 namespace {
@@ -184,6 +185,8 @@ platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* par
   settings->_startShift = level.track.startShift;
   settings->_trackSpline = track;
   settings->_collectiblesHost = collectibles;
+  // The music of the level's theme starts as the level does.
+  root->AddComponent<game::LevelMusic>()->theme = level.theme;
 
   root->SetActive(true);
   return root;

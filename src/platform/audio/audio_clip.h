@@ -1,5 +1,7 @@
-// A sound as PCM samples in memory (mono, float -1..1). Cues are synthesised
-// in code, so clips are made, never loaded.
+// A sound as PCM samples in memory (float -1..1): mono, or stereo with the
+// left and right samples interleaved. Cues are synthesised in code (mono, so
+// the device can pan them); music is stereo and plays as it is. Clips are
+// made, never loaded.
 //
 // Backends keep one uploaded buffer per clip, keyed by its address. An address
 // can be reused by a later clip, so every clip also carries a serial that is
@@ -17,12 +19,24 @@ namespace platform {
 class AudioClip {
  public:
   AudioClip() : serial_(NextSerial()) {}
-  AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-      : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate), serial_(NextSerial()) {}
+  // `channels` 1 or 2; stereo samples are interleaved left, right.
+  AudioClip(std::string name, std::vector<float> samples, int sampleRate, int channels = 1)
+      : name_(std::move(name)),
+        samples_(std::move(samples)),
+        sampleRate_(sampleRate),
+        channels_(channels == 2 ? 2 : 1),
+        serial_(NextSerial()) {}
   AudioClip(const AudioClip& other)
-      : name_(other.name_), samples_(other.samples_), sampleRate_(other.sampleRate_), serial_(NextSerial()) {}
+      : name_(other.name_),
+        samples_(other.samples_),
+        sampleRate_(other.sampleRate_),
+        channels_(other.channels_),
+        serial_(NextSerial()) {}
   AudioClip(AudioClip&& other) noexcept
-      : name_(std::move(other.name_)), samples_(std::move(other.samples_)), sampleRate_(other.sampleRate_),
+      : name_(std::move(other.name_)),
+        samples_(std::move(other.samples_)),
+        sampleRate_(other.sampleRate_),
+        channels_(other.channels_),
         serial_(NextSerial()) {
     other.serial_ = NextSerial();  // its samples are gone
   }
@@ -31,6 +45,7 @@ class AudioClip {
       name_ = other.name_;
       samples_ = other.samples_;
       sampleRate_ = other.sampleRate_;
+      channels_ = other.channels_;
       serial_ = NextSerial();
     }
     return *this;
@@ -40,6 +55,7 @@ class AudioClip {
       name_ = std::move(other.name_);
       samples_ = std::move(other.samples_);
       sampleRate_ = other.sampleRate_;
+      channels_ = other.channels_;
       serial_ = NextSerial();
       other.serial_ = NextSerial();
     }
@@ -50,7 +66,9 @@ class AudioClip {
   const std::string& Name() const { return name_; }
   const std::vector<float>& Samples() const { return samples_; }
   int SampleRate() const { return sampleRate_; }  // Hz
-  float LengthSeconds() const { return sampleRate_ > 0 ? static_cast<float>(samples_.size()) / sampleRate_ : 0.0f; }
+  int Channels() const { return channels_; }       // 1 mono, 2 stereo
+  size_t Frames() const { return samples_.size() / channels_; }  // samples per channel
+  float LengthSeconds() const { return sampleRate_ > 0 ? static_cast<float>(Frames()) / sampleRate_ : 0.0f; }
   bool Empty() const { return samples_.empty(); }
 
   // ---- identity ----
@@ -65,6 +83,7 @@ class AudioClip {
   std::string name_;
   std::vector<float> samples_;
   int sampleRate_ = 44100;  // Hz
+  int channels_ = 1;
   uint64_t serial_;
 };
 

@@ -1,5 +1,7 @@
 // What the engine asks of a sound backend: voices that play a clip at a
-// volume and pitch. A backend without a device is silent and says so once.
+// volume, pitch and stereo position. A backend without a device is silent
+// and says so once. Pan is -1 (left) .. 0 (centre) .. 1 (right) and applies
+// to mono clips; a stereo clip (music) keeps its own image.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +17,11 @@ class AudioDevice {
   virtual ~AudioDevice() = default;
 
   // ---- voices ----
-  virtual VoiceId Play(const AudioClip& clip, float volume, float pitch, bool loop) = 0;
+  virtual VoiceId Play(const AudioClip& clip, float volume, float pitch, bool loop, float pan) = 0;
   virtual void Stop(VoiceId voice) = 0;
   virtual void SetVolume(VoiceId voice, float volume) = 0;
   virtual void SetPitch(VoiceId voice, float pitch) = 0;
+  virtual void SetPan(VoiceId voice, float pan) = 0;
   virtual bool IsPlaying(VoiceId voice) const = 0;
 
   // ---- device ----
@@ -32,10 +35,11 @@ class AudioDevice {
 // would have sounded.
 class SilentAudioDevice : public AudioDevice {
  public:
-  VoiceId Play(const AudioClip&, float, float, bool) override { ++played_; return nextVoice_++; }
+  VoiceId Play(const AudioClip&, float, float, bool, float) override { ++played_; return nextVoice_++; }
   void Stop(VoiceId) override {}
   void SetVolume(VoiceId, float) override {}
   void SetPitch(VoiceId, float) override {}
+  void SetPan(VoiceId, float) override {}
   bool IsPlaying(VoiceId) const override { return false; }
   bool IsSilent() const override { return true; }
   void SetMasterVolume(float v) override { master_ = v; }

@@ -14,13 +14,14 @@ AudioSource::AudioSource(std::shared_ptr<const AudioClip> clip, AudioSourceSetti
     : clip_(std::move(clip)),
       volume_(std::max(0.0f, settings.volume)),
       pitch_(std::max(kMinPitch, settings.pitch)),
+      pan_(std::clamp(settings.pan, -1.0f, 1.0f)),
       loop_(settings.loop),
       playOnCreate_(settings.playOnCreate) {}
 
 // ---- one-shot cues ----
 
 SceneNode* AudioSource::PlayCueAt(Scene& scene, std::shared_ptr<const AudioClip> clip, Vec3 position, float volume,
-                                  float pitch) {
+                                  float pitch, float pan) {
   if (!clip) {
     Log::Warning("audio", "cue without a clip; nothing played");
     return nullptr;
@@ -28,7 +29,7 @@ SceneNode* AudioSource::PlayCueAt(Scene& scene, std::shared_ptr<const AudioClip>
   const float length = clip->LengthSeconds();
   SceneNode* node = scene.CreateNode("Cue " + clip->Name());
   node->SetPosition(position);
-  auto* source = node->AddComponent<AudioSource>(std::move(clip), AudioSourceSettings{volume, pitch, false, true});
+  auto* source = node->AddComponent<AudioSource>(std::move(clip), AudioSourceSettings{volume, pitch, false, true, pan});
   scene.Destroy(node, length / source->Pitch());
   return node;
 }
@@ -57,6 +58,11 @@ void AudioSource::SetPitch(float pitch) {
   if (voice_ != 0 && voiceDevice_ == GetScene().Audio()) voiceDevice_->SetPitch(voice_, pitch_);
 }
 
+void AudioSource::SetPan(float pan) {
+  pan_ = std::clamp(pan, -1.0f, 1.0f);
+  if (voice_ != 0 && voiceDevice_ == GetScene().Audio()) voiceDevice_->SetPan(voice_, pan_);
+}
+
 // ---- playback ----
 
 void AudioSource::Play() {
@@ -74,7 +80,7 @@ void AudioSource::Play() {
   anchorTime_ = Now();
   anchorClipSeconds_ = 0;
   voiceDevice_ = GetScene().Audio();
-  if (voiceDevice_) voice_ = voiceDevice_->Play(*clip_, volume_, pitch_, loop_);
+  if (voiceDevice_) voice_ = voiceDevice_->Play(*clip_, volume_, pitch_, loop_, pan_);
 }
 
 void AudioSource::Stop() {

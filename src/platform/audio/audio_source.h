@@ -22,6 +22,7 @@ struct AudioSourceSettings {
   float pitch = 1;    // playback rate; 2 = an octave up and half as long
   bool loop = false;
   bool playOnCreate = false;  // starts as soon as the component is created
+  float pan = 0;      // -1 left .. 1 right (mono clips)
 };
 
 class AudioSource : public Component {
@@ -34,7 +35,7 @@ class AudioSource : public Component {
   // at once, and destroys the node when the clip has played (length / pitch
   // seconds of scene time). Returns the node; nullptr without a clip.
   static SceneNode* PlayCueAt(Scene& scene, std::shared_ptr<const AudioClip> clip, Vec3 position,
-                              float volume = 1, float pitch = 1);
+                              float volume = 1, float pitch = 1, float pan = 0);
 
   // ---- settings ----
   const std::shared_ptr<const AudioClip>& Clip() const { return clip_; }
@@ -43,6 +44,8 @@ class AudioSource : public Component {
   void SetVolume(float volume);  // applies to the playing voice too
   float Pitch() const { return pitch_; }
   void SetPitch(float pitch);  // applies to the playing voice too; clamped to kMinPitch
+  float Pan() const { return pan_; }
+  void SetPan(float pan);  // -1..1; applies to the playing voice too
   bool Loop() const { return loop_; }
   void SetLoop(bool loop) { loop_ = loop; }  // takes effect at the next Play()
   bool PlayOnCreate() const { return playOnCreate_; }
@@ -76,6 +79,7 @@ class AudioSource : public Component {
   std::shared_ptr<const AudioClip> clip_;
   float volume_ = 1;
   float pitch_ = 1;
+  float pan_ = 0;
   bool loop_ = false;
   bool playOnCreate_ = false;
   bool playing_ = false;

@@ -79,10 +79,11 @@ TEST(CueBank, EveryKindIsCleanDistinctAndDeterministic) {
       EXPECT_EQ(clip.Name(), name + "." + std::to_string(i));
       EXPECT_EQ(clip.SampleRate(), 44100);
       EXPECT_GE(clip.LengthSeconds(), 0.05f);
-      EXPECT_LE(clip.LengthSeconds(), 1.5f);
+      EXPECT_LE(clip.LengthSeconds(), 3.0f);
       EXPECT_LE(Peak(s), 0.9f);
       EXPECT_GT(Peak(s), 0.3f) << "not silent";
       EXPECT_LT(std::abs(Mean(s)), 0.01f) << "DC offset";
+      if (IsLoopingCue(kind)) continue;  // runs into its own start instead (music_test)
       EXPECT_LT(std::abs(s.front()), 1e-3f);
       EXPECT_LT(std::abs(s.back()), 1e-3f);
       // The ends ramp: the first and last 0.2 ms stay near silence.

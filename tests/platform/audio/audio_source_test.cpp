@@ -24,9 +24,10 @@ class RecordingDevice : public AudioDevice {
     const AudioClip* clip;
     float volume, pitch;
     bool loop, playing;
+    float pan;
   };
-  VoiceId Play(const AudioClip& clip, float volume, float pitch, bool loop) override {
-    voices[next] = {&clip, volume, pitch, loop, true};
+  VoiceId Play(const AudioClip& clip, float volume, float pitch, bool loop, float pan) override {
+    voices[next] = {&clip, volume, pitch, loop, true, pan};
     return next++;
   }
   void Stop(VoiceId v) override {
@@ -35,6 +36,7 @@ class RecordingDevice : public AudioDevice {
   }
   void SetVolume(VoiceId v, float volume) override { voices.at(v).volume = volume; }
   void SetPitch(VoiceId v, float pitch) override { voices.at(v).pitch = pitch; }
+  void SetPan(VoiceId v, float pan) override { voices.at(v).pan = pan; }
   bool IsPlaying(VoiceId v) const override { return voices.count(v) && voices.at(v).playing; }
   bool IsSilent() const override { return false; }
   void SetMasterVolume(float) override {}

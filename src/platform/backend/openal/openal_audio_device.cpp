@@ -16,6 +16,7 @@ using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -59,12 +60,20 @@ std::string AlErrorText(ALenum code) {
   return hex;
 }
 
+// Pan -1..1 as a source position on the unit circle in front of the
+// listener: OpenAL's own panning then gives both channels constant power.
+void PlaceSource(ALuint source, float pan) {
+  const float x = std::clamp(pan, -1.0f, 1.0f);
+  alSource3f(source, AL_POSITION, x, 0, -std::sqrt(std::max(0.0f, 1 - x * x)));
+}
+
 }  // namespace
 
 struct OpenAlAudioDevice::State {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;  // null = silent
   bool loopback = false;
+  int loopbackChannels = 1;
   LPALCRENDERSAMPLESSOFT render = nullptr;
   bool floatBuffers = false;  // AL_EXT_FLOAT32: upload clips as they are
   bool warnedPlay = false;
@@ -103,14 +112,14 @@ struct OpenAlAudioDevice::State {
     floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
     alListenerf(AL_GAIN, 1.0f);
     alGetError();
-    // Cues are not placed in space: every source sits on the listener, so it
-    // is neither panned nor attenuated.
+    // Cues are placed only to pan them: every source sits one unit from the
+    // listener, relative to it, and distance never attenuates.
     for (int i = 0; i < kVoiceCount; ++i) {
       Voice v;
       alGenSources(1, &v.source);
       if (alGetError() != AL_NO_ERROR) break;  // the device has fewer sources; use what we got
       alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
-      alSource3f(v.source, AL_POSITION, 0, 0, 0);
+      PlaceSource(v.source, 0);
       alSourcef(v.source, AL_ROLLOFF_FACTOR, 0);
       voices.push_back(v);
     }
@@ -207,15 +216,18 @@ struct OpenAlAudioDevice::State {
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     const auto& samples = clip.Samples();
-    const auto bytes = [](size_t count, size_t size) { return static_cast<ALsizei>(count * size); };
+    const bool stereo = clip.Channels() == 2;
+    const size_t count = clip.Frames() * clip.Channels();  // whole frames only
+    const auto bytes = [](size_t n, size_t size) { return static_cast<ALsizei>(n * size); };
     if (floatBuffers) {
-      alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, samples.data(), bytes(samples.size(), sizeof(float)),
-                   clip.SampleRate());
+      alBufferData(buffer, stereo ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32, samples.data(),
+                   bytes(count, sizeof(float)), clip.SampleRate());
     } else {
-      pcm16.resize(samples.size());
-      for (size_t i = 0; i < samples.size(); ++i)
+      pcm16.resize(count);
+      for (size_t i = 0; i < count; ++i)
         pcm16[i] = static_cast<int16_t>(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f);
-      alBufferData(buffer, AL_FORMAT_MONO16, pcm16.data(), bytes(pcm16.size(), sizeof(int16_t)), clip.SampleRate());
+      alBufferData(buffer, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm16.data(), bytes(count, sizeof(int16_t)),
+                   clip.SampleRate());
     }
     if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
       Log::Warning(kTag, "clip '" + clip.Name() + "' could not be uploaded: " + AlErrorText(error));
@@ -241,7 +253,7 @@ OpenAlAudioDevice::OpenAlAudioDevice(const char* deviceName) : state_(std::make_
     Log::Info(kTag, "opened '" + s.name + "' with " + std::to_string(s.voices.size()) + " voices");
 }
 
-OpenAlAudioDevice::OpenAlAudioDevice(LoopbackTag, int sampleRateHz) : state_(std::make_unique<State>()) {
+OpenAlAudioDevice::OpenAlAudioDevice(LoopbackTag, int sampleRateHz, int channels) : state_(std::make_unique<State>()) {
   State& s = *state_;
 #if !RUNNER_AL_LOOPBACK
   s.GoSilent("this OpenAL has no loopback device");
@@ -259,21 +271,24 @@ OpenAlAudioDevice::OpenAlAudioDevice(LoopbackTag, int sampleRateHz) : state_(std
   auto supported =
       reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(s.device, "alcIsRenderFormatSupportedSOFT"));
   s.render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(s.device, "alcRenderSamplesSOFT"));
-  if (!supported || !s.render || !supported(s.device, sampleRateHz, ALC_MONO_SOFT, ALC_FLOAT_SOFT)) {
-    s.GoSilent("loopback cannot render mono float at " + std::to_string(sampleRateHz) + " Hz");
+  const ALCint layout = channels == 2 ? ALC_STEREO_SOFT : ALC_MONO_SOFT;
+  if (!supported || !s.render || !supported(s.device, sampleRateHz, layout, ALC_FLOAT_SOFT)) {
+    s.GoSilent("loopback cannot render " + std::string(channels == 2 ? "stereo" : "mono") + " float at " +
+               std::to_string(sampleRateHz) + " Hz");
     return;
   }
   s.loopback = true;
+  s.loopbackChannels = channels == 2 ? 2 : 1;
   // Measured output: no HRTF and no limiter shaping the levels.
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, layout, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                                ALC_FREQUENCY, sampleRateHz, ALC_HRTF_SOFT, ALC_FALSE,
                                ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
   s.Start(attributes);
 #endif
 }
 
-std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::OpenLoopback(int sampleRateHz) {
-  std::unique_ptr<OpenAlAudioDevice> device(new OpenAlAudioDevice(LoopbackTag{}, sampleRateHz));
+std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::OpenLoopback(int sampleRateHz, int channels) {
+  std::unique_ptr<OpenAlAudioDevice> device(new OpenAlAudioDevice(LoopbackTag{}, sampleRateHz, channels));
   if (device->IsSilent()) return nullptr;
   return device;
 }
@@ -282,7 +297,7 @@ OpenAlAudioDevice::~OpenAlAudioDevice() = default;
 
 // ---- voices ----
 
-VoiceId OpenAlAudioDevice::Play(const AudioClip& clip, float volume, float pitch, bool loop) {
+VoiceId OpenAlAudioDevice::Play(const AudioClip& clip, float volume, float pitch, bool loop, float pan) {
   State& s = *state_;
   if (!s.context || clip.Empty()) return 0;
   s.Bind();
@@ -295,6 +310,7 @@ VoiceId OpenAlAudioDevice::Play(const AudioClip& clip, float volume, float pitch
   alSourcef(v.source, AL_GAIN, std::max(0.0f, volume));
   alSourcef(v.source, AL_PITCH, std::max(0.01f, pitch));
   alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  PlaceSource(v.source, pan);
   alSourcePlay(v.source);
   v.buffer = buffer;
   if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
@@ -329,6 +345,11 @@ void OpenAlAudioDevice::SetPitch(VoiceId voice, float pitch) {
   if (Voice* v = state_->Find(voice)) alSourcef(v->source, AL_PITCH, std::max(0.01f, pitch));
 }
 
+void OpenAlAudioDevice::SetPan(VoiceId voice, float pan) {
+  state_->Bind();
+  if (Voice* v = state_->Find(voice)) PlaceSource(v->source, pan);
+}
+
 bool OpenAlAudioDevice::IsPlaying(VoiceId voice) const {
   state_->Bind();
   const Voice* v = state_->Find(voice);
@@ -361,10 +382,12 @@ int OpenAlAudioDevice::CachedClipCount() const { return static_cast<int>(state_-
 
 bool OpenAlAudioDevice::IsLoopback() const { return state_->loopback && state_->context; }
 
+int OpenAlAudioDevice::LoopbackChannels() const { return state_->loopbackChannels; }
+
 void OpenAlAudioDevice::RenderSamples(float* out, int frames) {
   if (frames <= 0) return;
   if (!IsLoopback()) {
-    std::fill(out, out + frames, 0.0f);
+    std::fill(out, out + static_cast<size_t>(frames) * state_->loopbackChannels, 0.0f);
     return;
   }
   state_->Bind();

@@ -99,13 +99,13 @@ TEST(SignalHelpers, MeasureAKnownSine) {
 
 TEST_F(LoopbackTest, PitchAndGainReachTheOutputAsFrequencyAndLevel) {
   const auto clip = Sine(440, 2.0f);
-  const VoiceId reference = device->Play(*clip, 1.0f, 1.0f, false);
+  const VoiceId reference = device->Play(*clip, 1.0f, 1.0f, false, 0);
   ASSERT_NE(reference, 0u);
   const auto plain = Middle(Render(*device, 1.0f), 0.1f, 0.9f);
   device->Stop(reference);
   Render(*device, 0.05f);
 
-  ASSERT_NE(device->Play(*clip, 0.5f, 1.5f, false), 0u);
+  ASSERT_NE(device->Play(*clip, 0.5f, 1.5f, false, 0), 0u);
   const auto shifted = Middle(Render(*device, 1.0f), 0.1f, 0.9f);
 
   const double plainHz = ZeroCrossingHz(plain);
@@ -123,8 +123,8 @@ TEST_F(LoopbackTest, PitchAndGainReachTheOutputAsFrequencyAndLevel) {
 TEST_F(LoopbackTest, TwoVoicesMixAtTheirOwnLevels) {
   const auto low = Sine(440, 1.0f);
   const auto high = Sine(990, 1.0f);
-  ASSERT_NE(device->Play(*low, 0.4f, 1.0f, false), 0u);
-  ASSERT_NE(device->Play(*high, 0.2f, 1.0f, false), 0u);
+  ASSERT_NE(device->Play(*low, 0.4f, 1.0f, false, 0), 0u);
+  ASSERT_NE(device->Play(*high, 0.2f, 1.0f, false, 0), 0u);
   EXPECT_EQ(device->PlayingCount(), 2);
   const auto mixed = Middle(Render(*device, 0.8f), 0.1f, 0.7f);
   const double lowAmp = GoertzelAmplitude(mixed, 440);
@@ -137,7 +137,7 @@ TEST_F(LoopbackTest, TwoVoicesMixAtTheirOwnLevels) {
 
 TEST_F(LoopbackTest, MasterVolumeScalesAndMutesEverything) {
   const auto clip = Sine(440, 3.0f);
-  device->Play(*clip, 1.0f, 1.0f, false);
+  device->Play(*clip, 1.0f, 1.0f, false, 0);
   const double full = Rms(Middle(Render(*device, 0.6f), 0.1f, 0.6f));
   device->SetMasterVolume(0.5f);
   EXPECT_FLOAT_EQ(device->MasterVolume(), 0.5f);
@@ -151,9 +151,9 @@ TEST_F(LoopbackTest, MasterVolumeScalesAndMutesEverything) {
 TEST_F(LoopbackTest, VoicesEndStopAndChangeWhilePlaying) {
   const auto shortClip = Sine(440, 0.2f);
   const auto longClip = Sine(440, 5.0f);
-  const VoiceId once = device->Play(*shortClip, 1, 1, false);
-  const VoiceId looped = device->Play(*shortClip, 1, 1, true);
-  const VoiceId held = device->Play(*longClip, 1, 1, false);
+  const VoiceId once = device->Play(*shortClip, 1, 1, false, 0);
+  const VoiceId looped = device->Play(*shortClip, 1, 1, true, 0);
+  const VoiceId held = device->Play(*longClip, 1, 1, false, 0);
   EXPECT_TRUE(device->IsPlaying(once));
   Render(*device, 0.5f);
   EXPECT_FALSE(device->IsPlaying(once)) << "a one-shot ends with its clip";
@@ -166,7 +166,7 @@ TEST_F(LoopbackTest, VoicesEndStopAndChangeWhilePlaying) {
   EXPECT_LT(Rms(Middle(Render(*device, 0.3f), 0.1f, 0.3f)), 1e-4) << "stopped voices are silent";
 
   // Pitch and volume changes reach a voice that is already sounding.
-  const VoiceId v = device->Play(*longClip, 1, 1, false);
+  const VoiceId v = device->Play(*longClip, 1, 1, false, 0);
   const double before = GoertzelAmplitude(Middle(Render(*device, 0.3f), 0.1f, 0.3f), 440);
   device->SetPitch(v, 2.0f);
   device->SetVolume(v, 0.25f);
@@ -180,12 +180,12 @@ TEST_F(LoopbackTest, VoicesEndStopAndChangeWhilePlaying) {
 TEST_F(LoopbackTest, AFullPoolStealsTheOldestOneShotAndSparesLoops) {
   ASSERT_EQ(device->VoicePoolSize(), OpenAlAudioDevice::kVoiceCount);
   const auto clip = Sine(440, 5.0f);
-  const VoiceId loop = device->Play(*clip, 0.01f, 1, true);
+  const VoiceId loop = device->Play(*clip, 0.01f, 1, true, 0);
   std::vector<VoiceId> shots;
-  for (int i = 1; i < OpenAlAudioDevice::kVoiceCount; ++i) shots.push_back(device->Play(*clip, 0.01f, 1, false));
+  for (int i = 1; i < OpenAlAudioDevice::kVoiceCount; ++i) shots.push_back(device->Play(*clip, 0.01f, 1, false, 0));
   EXPECT_EQ(device->PlayingCount(), OpenAlAudioDevice::kVoiceCount);
 
-  const VoiceId extra = device->Play(*clip, 0.01f, 1, false);
+  const VoiceId extra = device->Play(*clip, 0.01f, 1, false, 0);
   EXPECT_NE(extra, 0u);
   EXPECT_TRUE(device->IsPlaying(extra));
   EXPECT_TRUE(device->IsPlaying(loop)) << "a loop is stolen only when nothing else is left";
@@ -196,17 +196,17 @@ TEST_F(LoopbackTest, AFullPoolStealsTheOldestOneShotAndSparesLoops) {
 
   // A freed voice is reused before anything else is stolen.
   device->Stop(shots[5]);
-  const VoiceId reuse = device->Play(*clip, 0.01f, 1, false);
+  const VoiceId reuse = device->Play(*clip, 0.01f, 1, false, 0);
   EXPECT_TRUE(device->IsPlaying(shots[1]));
   EXPECT_TRUE(device->IsPlaying(reuse));
 }
 
 TEST_F(LoopbackTest, ANewClipAtACachedAddressIsUploadedAfresh) {
   auto clip = Sine(440, 2.0f);
-  device->Play(*clip, 1, 1, false);
+  device->Play(*clip, 1, 1, false, 0);
   Render(*device, 0.1f);
   *clip = *Sine(880, 2.0f);  // same address, new samples
-  device->Play(*clip, 1, 1, false);
+  device->Play(*clip, 1, 1, false, 0);
   const auto out = Middle(Render(*device, 0.6f), 0.1f, 0.6f);
   EXPECT_NEAR(ZeroCrossingHz(out), 880, 880 * 0.02) << "the old buffer would still sound at 440 Hz";
   EXPECT_LT(GoertzelAmplitude(out, 440), 0.01 * GoertzelAmplitude(out, 880)) << "and the old voice was cut";
@@ -215,8 +215,8 @@ TEST_F(LoopbackTest, ANewClipAtACachedAddressIsUploadedAfresh) {
 
 TEST_F(LoopbackTest, EmptyAndBrokenClipsPlayNothing) {
   LogCapture log;
-  EXPECT_EQ(device->Play(AudioClip(), 1, 1, false), 0u);
-  EXPECT_EQ(device->Play(AudioClip("rateless", {0.1f, 0.2f}, 0), 1, 1, false), 0u);
+  EXPECT_EQ(device->Play(AudioClip(), 1, 1, false, 0), 0u);
+  EXPECT_EQ(device->Play(AudioClip("rateless", {0.1f, 0.2f}, 0), 1, 1, false, 0), 0u);
   EXPECT_TRUE(log.Contains("'rateless'"));
   EXPECT_EQ(device->PlayingCount(), 0);
 }
@@ -227,7 +227,7 @@ TEST(OpenAlDevice, NullDriverGivesAWorkingDevice) {
   ASSERT_FALSE(device.IsSilent()) << "ALSOFT_DRIVERS=null should open";
   EXPECT_FALSE(device.IsLoopback());
   const auto clip = Sine(440, 2.0f);
-  const VoiceId v = device.Play(*clip, 1, 1, false);
+  const VoiceId v = device.Play(*clip, 1, 1, false, 0);
   EXPECT_TRUE(device.IsPlaying(v));
   device.Stop(v);
   EXPECT_FALSE(device.IsPlaying(v));
@@ -247,7 +247,7 @@ TEST(OpenAlDevice, NoSoundCardRunsSilentAndSaysWhyOnce) {
       << log.Records()[0].message;
 
   const auto clip = Sine(440, 1.0f);
-  EXPECT_EQ(device.Play(*clip, 1, 1, false), 0u);
+  EXPECT_EQ(device.Play(*clip, 1, 1, false, 0), 0u);
   device.Stop(1);
   device.SetPitch(1, 2);
   device.SetVolume(1, 2);
@@ -263,11 +263,58 @@ TEST(OpenAlDevice, LoopbackAndDefaultDeviceCoexist) {
   auto loopback = OpenAlAudioDevice::OpenLoopback(kRate);
   ASSERT_NE(loopback, nullptr);
   const auto clip = Sine(440, 2.0f);
-  real.Play(*clip, 1, 1, true);  // makes the default device's context current
-  loopback->Play(*clip, 1, 1, false);
+  real.Play(*clip, 1, 1, true, 0);  // makes the default device's context current
+  loopback->Play(*clip, 1, 1, false, 0);
   EXPECT_EQ(loopback->PlayingCount(), 1);
   EXPECT_NEAR(ZeroCrossingHz(Middle(Render(*loopback, 0.5f), 0.1f, 0.5f)), 440, 9);
   if (!real.IsSilent()) {
     EXPECT_EQ(real.PlayingCount(), 1);
   }
+}
+
+// Panning: a mono cue panned left sounds louder on the left, and the more so
+// the further it is panned; the centre is even; a stereo clip keeps its own
+// channels whatever the pan.
+TEST(StereoLoopback, PanPlacesAMonoClipAndAStereoClipKeepsItsChannels) {
+  auto device = OpenAlAudioDevice::OpenLoopback(kRate, 2);
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(device->LoopbackChannels(), 2);
+  const auto clip = Sine(440, 1.0f, 0.5f);
+  const auto sides = [&](float pan) {
+    const VoiceId v = device->Play(*clip, 1, 1, false, pan);
+    std::vector<float> out(static_cast<size_t>(0.5f * kRate) * 2);
+    device->RenderSamples(out.data(), static_cast<int>(out.size() / 2));
+    device->Stop(v);
+    std::vector<float> scratch(4410 * 2);
+    device->RenderSamples(scratch.data(), 4410);
+    std::vector<float> left, right;
+    for (size_t i = out.size() / 4; i < out.size() / 2; ++i) (i % 2 ? right : left).push_back(out[i]);
+    return std::pair{Rms(left), Rms(right)};
+  };
+  const auto [cl, cr] = sides(0);
+  EXPECT_NEAR(cl / cr, 1.0, 0.02);
+  double lastRatio = 1;
+  for (float pan : {0.3f, 0.7f, 1.0f}) {
+    const auto [l, r] = sides(-pan);
+    const double ratio = l / std::max(r, 1e-9);
+    EXPECT_GT(ratio, lastRatio * 1.1) << "pan " << -pan;
+    lastRatio = ratio;
+    const auto [l2, r2] = sides(pan);
+    EXPECT_NEAR(r2 / std::max(l2, 1e-9), ratio, ratio * 0.05) << "mirror of pan " << -pan;
+  }
+  EXPECT_GT(lastRatio, 3.0) << "hard left is mostly left";
+
+  // Left channel 440 Hz, right channel silent: it stays that way, panned or not.
+  std::vector<float> interleaved(kRate * 2, 0.0f);
+  for (size_t i = 0; i < static_cast<size_t>(kRate); ++i)
+    interleaved[2 * i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * i / kRate));
+  const AudioClip stereo("stereo", std::move(interleaved), kRate, 2);
+  EXPECT_FLOAT_EQ(stereo.LengthSeconds(), 1.0f);
+  device->Play(stereo, 1, 1, false, 0.8f);
+  std::vector<float> out(static_cast<size_t>(0.5f * kRate) * 2);
+  device->RenderSamples(out.data(), static_cast<int>(out.size() / 2));
+  std::vector<float> left, right;
+  for (size_t i = out.size() / 4; i < out.size(); ++i) (i % 2 ? right : left).push_back(out[i]);
+  EXPECT_GT(Rms(left), 0.2);
+  EXPECT_LT(Rms(right), 0.01);
 }
