@@ -8,6 +8,7 @@
 #include "effects/effects_manager.h"
 #include "game/level_management.h"
 #include "game/level_settings.h"
+#include "game/player_settings.h"
 #include "heroine/player_controller.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -283,6 +284,9 @@ void GameManager::SYSTEM_VictoryAction() {
     ui->SetCurState(game::UIManager::State::Win);
     ui->SetLevelPassedPanel(true, GetPassedLevelsCount(), true);
   }
+  // The level map's record of this level: her look and coins as she won.
+  if (game::PlayerController* player = PlayerController(); player && PlayerSettings::Default())
+    PlayerSettings::Default()->RecordVictory(GetPassedLevelsCount(), player->Stage(), player->CollectedCoins());
   IncreasePassedLevelsCount();
 }
 

@@ -1,5 +1,6 @@
 #include "services/sound_holder.h"
 
+#include "game/player_settings.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
@@ -53,12 +54,16 @@ const SoundHolder::SoundOption* SoundHolder::GetRandomSound(SoundClipType stype)
   return nullptr;
 }
 
+// With sounds switched off the variant is still drawn, so the game's random
+// sequence (and a replay of it) does not depend on the setting.
 void SoundHolder::PlayFromSoundPack(SoundClipType stype) {
   const SoundOption* option = GetRandomSound(stype);
-  if (option && option->clip) SpawnSoundSource(option->clip, option->volume);
+  if (option && option->clip && PlayerSettings::SoundsEnabled()) SpawnSoundSource(option->clip, option->volume);
 }
 
-void SoundHolder::PlayClip(std::shared_ptr<const platform::AudioClip> clip) { SpawnSoundSource(std::move(clip), 1); }
+void SoundHolder::PlayClip(std::shared_ptr<const platform::AudioClip> clip) {
+  if (PlayerSettings::SoundsEnabled()) SpawnSoundSource(std::move(clip), 1);
+}
 
 SoundHolder::Voice* SoundHolder::FreeVoice(platform::Scene& scene) {
   for (size_t i = 0; i < voices_.size();) {

@@ -13,8 +13,10 @@
 #include "content/tuning/tuning_reader.h"
 #include "dev/analytics.h"
 #include "dev/test_panel.h"
+#include "effects/haptic_feedback.h"
 #include "game/game_manager.h"
 #include "game/level_management.h"
+#include "game/player_settings.h"
 #include "heroine/player_controller.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
@@ -186,6 +188,7 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
   manager->_gameSettings = gameSettings;
   manager->_cameraSettings = cameraSettings;
   manager->test_useKeys = options.useTestKeys;
+  managerNode->AddComponent<game::PlayerSettings>();
   managerNode->AddComponent<game::Analytics>();
   if (options.useTestKeys) managerNode->AddComponent<game::TestPanel>();
 
@@ -202,6 +205,7 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
   game::PlayerController* heroine = BuildHeroine(scene, root);
   // The flying ball that carries her into the side rooms and back.
   AttachTrespassingEffect(heroine->Node());
+  heroine->Node().AddComponent<game::HapticFeedback>();
   BuildCameraRig(scene, root);
   BuildGameUi(scene, root, options.showFps);
 

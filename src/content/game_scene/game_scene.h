@@ -57,6 +57,20 @@ inline constexpr std::string_view BAD_POPUP = "BadCollectPopup"; // BadCollectEf
 inline constexpr std::string_view MOTIVATIONAL_PANEL = "MotivationalPanel";
 inline constexpr std::string_view FAIRY = "Fairy";
 inline constexpr std::string_view COIN_COUNTER = "CoinCounter";  // world canvas over her head
+inline constexpr std::string_view TUTORIAL_HINT = "TutorialHint";   // TutorialHints: the first sighting of each kind
+inline constexpr std::string_view POPUPS = "Popups";                 // canvas above everything: PauseMenu, SettingsPanel
+inline constexpr std::string_view PAUSE_BUTTON = "Button Pause";     // on the play HUD
+inline constexpr std::string_view PAUSE = "Panel Pause";
+inline constexpr std::string_view RESUME_BUTTON = "Button Resume";
+inline constexpr std::string_view PAUSE_RESTART_BUTTON = "Button PauseRestart";
+inline constexpr std::string_view PAUSE_MENU_BUTTON = "Button MainMenu";
+inline constexpr std::string_view PAUSE_SETTINGS_BUTTON = "Button PauseSettings";
+inline constexpr std::string_view MENU_SETTINGS_BUTTON = "Button MenuSettings";  // on the main menu
+inline constexpr std::string_view SETTINGS = "Panel Settings";
+inline constexpr std::string_view SETTINGS_DONE_BUTTON = "Button SettingsDone";
+inline constexpr std::string_view MUSIC_SWITCH = "Switch Music";
+inline constexpr std::string_view SOUNDS_SWITCH = "Switch Sounds";
+inline constexpr std::string_view VIBRATION_SWITCH = "Switch Vibration";
 }  // namespace game_scene
 
 // Builds the boot scene into the engine's scene. Bad tuning or level files

@@ -126,6 +126,7 @@ bool SdlGlesBackend::Open(const SdlGlesOptions& options, std::string& error) {
 
   UpdateDrawableSize();
   clearColour_ = options.clearColour;
+  if (!offscreen_) OpenHaptic();
 
   fonts_.Build(options.fonts);
   int regular = fonts_.FaceIndex("regular");
@@ -155,6 +156,8 @@ SdlGlesBackend::~SdlGlesBackend() {
   uiPass_.reset();
   batcher_.reset();
   fontTexture_.Release();
+  if (haptic_ != nullptr) SDL_HapticClose(static_cast<SDL_Haptic*>(haptic_));
+  if (hapticStarted_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
   if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (sdlStarted_) {
@@ -190,15 +193,44 @@ void SdlGlesBackend::SetFullscreen(bool on) {
   UpdateDrawableSize();
 }
 
+// ---- vibration ----
+
+void SdlGlesBackend::OpenHaptic() {
+  if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;  // no haptic support in this SDL: nothing buzzes
+  hapticStarted_ = true;
+  for (int i = 0; i < SDL_NumHaptics() && haptic_ == nullptr; ++i) {
+    SDL_Haptic* h = SDL_HapticOpen(i);
+    if (h == nullptr) continue;
+    if (SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
+      haptic_ = h;
+      Log::Info("backend", std::string("vibration through ") + (SDL_HapticName(i) ? SDL_HapticName(i) : "a haptic device"));
+    } else {
+      SDL_HapticClose(h);
+    }
+  }
+}
+
+void SdlGlesBackend::Vibrate(int milliseconds) {
+  constexpr float kRumbleStrength = 0.6f;  // 0..1: a nudge, not an alarm
+  if (haptic_ == nullptr || milliseconds <= 0) return;
+  SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(haptic_), kRumbleStrength, static_cast<Uint32>(milliseconds));
+}
+
 // ---- input ----
+
+// Whatever was held is let go (the up events will not come to us), and the
+// game hears that the player has gone.
+void SdlGlesBackend::LetGo(Input& input) {
+  input.ReleaseAll();
+  router_.Reset();
+  input.PushFocusLost();
+}
 
 void SdlGlesBackend::SetPausedFlag(bool& flag, bool on, Input& input) {
   bool wasPaused = Paused();
   flag = on;
   if (Paused() && !wasPaused) {
-    // Whatever was held is let go: the up events will not come to us.
-    input.ReleaseAll();
-    router_.Reset();
+    LetGo(input);
   }
   if (!Paused() && wasPaused) {
     lastFrameTicks_ = 0;  // the time away is not game time
@@ -227,8 +259,7 @@ bool SdlGlesBackend::PollInput(Input& input) {
           case SDL_WINDOWEVENT_CLOSE: running = false; break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED: UpdateDrawableSize(); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: SetPausedFlag(focusLost_, true, input); break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: SetPausedFlag(focusLost_, false, input); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: LetGo(input); break;
           case SDL_WINDOWEVENT_MINIMIZED: SetPausedFlag(minimized_, true, input); break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED: SetPausedFlag(minimized_, false, input); break;
