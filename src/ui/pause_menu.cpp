@@ -4,17 +4,13 @@
 #include "platform/input/input.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
-#include "services/sound_holder.h"
+#include "ui/button_click.h"
 #include "ui/panel.h"
 #include "ui/ui_manager.h"
 
 namespace game {
 
 namespace {
-
-void PlayClick() {
-  if (SoundHolder* sounds = SoundHolder::Default()) sounds->PlayFromSoundPack(SoundClipType::ButtonClicked);
-}
 
 bool IsOpen(const platform::Ref<Panel>& p) { return p && p->CurState() == Panel::State::Opened; }
 
@@ -42,23 +38,23 @@ void PauseMenu::OnDestroy() {
 }
 
 void PauseMenu::HandlePauseClick() {
-  PlayClick();
+  PlayButtonClick();
   Pause();
 }
 void PauseMenu::HandleResumeClick() {
-  PlayClick();
+  PlayButtonClick();
   Resume();
 }
 void PauseMenu::HandleRestartClick() {
-  PlayClick();
+  PlayButtonClick();
   Restart();
 }
 void PauseMenu::HandleMenuClick() {
-  PlayClick();
+  PlayButtonClick();
   MainMenu();
 }
 void PauseMenu::HandleSettingsClick() {
-  PlayClick();
+  PlayButtonClick();
   OpenSettings();
 }
 

@@ -5,18 +5,10 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "services/sound_holder.h"
+#include "ui/button_click.h"
 #include "ui/panel.h"
 
 namespace game {
-
-namespace {
-
-void PlayClick() {
-  if (SoundHolder* sounds = SoundHolder::Default()) sounds->PlayFromSoundPack(SoundClipType::ButtonClicked);
-}
-
-}  // namespace
 
 void SettingsPanel::OnStart() {
   if (auto& b = switches[Music].button) b->onClick.Subscribe<&SettingsPanel::HandleMusicClick>(this);
@@ -83,19 +75,19 @@ void SettingsPanel::Refresh() {
 // turns them off.
 void SettingsPanel::HandleMusicClick() {
   Toggle(Music);
-  PlayClick();
+  PlayButtonClick();
 }
 void SettingsPanel::HandleSoundsClick() {
   Toggle(Sounds);
-  PlayClick();
+  PlayButtonClick();
 }
 void SettingsPanel::HandleVibrationClick() {
   Toggle(Vibration);
-  PlayClick();
+  PlayButtonClick();
   if (PlayerSettings* s = PlayerSettings::Default()) s->Buzz(PlayerSettings::BAD_HIT_BUZZ_MS);  // feel it come on
 }
 void SettingsPanel::HandleCloseClick() {
-  PlayClick();
+  PlayButtonClick();
   if (panel) panel->ClosePanel();
 }
 

@@ -20,12 +20,12 @@ namespace game {
 
 TutorialHints::Texts TutorialHints::TextOf(TutorialHint hint) {
   switch (hint) {
-    case TutorialHint::Star: return {"Stars", "Grab them: she shines up and earns coins"};
-    case TutorialHint::Food: return {"Treats", "Sweets make her plumper, greens slimmer"};
-    case TutorialHint::BadThing: return {"Mud and junk", "Dodge them: they cost shine and coins"};
-    case TutorialHint::RainCloud: return {"Rain clouds", "Steer round: the rain washes her shine off"};
-    case TutorialHint::DoorPair: return {"Two doors", "One is a gift, one a trap: pick a side"};
-    case TutorialHint::RoomPair: return {"Two rooms", "Steer into the room you like the look of"};
+    case TutorialHint::Star: return {"Stars", "Grab them to shine and earn coins"};
+    case TutorialHint::Food: return {"Treats", "Treats change how plump she is"};
+    case TutorialHint::BadThing: return {"Mud and junk", "Dodge them: they cost you shine"};
+    case TutorialHint::RainCloud: return {"Rain clouds", "Steer round: rain dulls her shine"};
+    case TutorialHint::DoorPair: return {"Two doors", "One door gives, one takes: choose"};
+    case TutorialHint::RoomPair: return {"Two rooms", "Pick a room: each changes her look"};
     default: return {"", ""};
   }
 }

@@ -35,6 +35,7 @@
 #include "ui/panel.h"
 #include "ui/progress_bar.h"
 #include "ui/panel_buttons.h"
+#include "ui/safe_area.h"
 #include "ui/steer_hint.h"
 #include "ui/tutorial_hints.h"
 #include "ui/ui_manager.h"
@@ -105,11 +106,12 @@ void BuildSteerHand(Scene& scene, SceneNode* hint, game::SteerHint& steerHint) {
   steerHint._group = root->Node().AddComponent<platform::CanvasGroup>();
   const Rgba track = Rgba(1, 1, 1, 0.55f);
   Fill(Element(scene, "Track", &root->Node(), {0.5f, 0.5f}, {0, 50}, {300, 14}), track, 7);
+  // A chevron at each end: two bars whose outer ends meet at the tip.
   for (float side : {-1.0f, 1.0f}) {
-    for (float turn : {45.0f, -45.0f}) {
-      RectTransform* arrow = Element(scene, "Arrow", &root->Node(), {0.5f, 0.5f}, {side * 160, 50 + (turn > 0 ? 9.0f : -9.0f) * side},
-                                     {34, 12});
-      arrow->Node().SetLocalRotation(platform::AngleAxis(turn, platform::axis::Forward));
+    for (float up : {-1.0f, 1.0f}) {
+      RectTransform* arrow =
+          Element(scene, "Arrow", &root->Node(), {0.5f, 0.5f}, {side * 152, 50 + up * 11}, {34, 12});
+      arrow->Node().SetLocalRotation(platform::AngleAxis(-45 * side * up, platform::axis::Forward));
       Fill(arrow, track, 6);
     }
   }
@@ -216,25 +218,27 @@ void BuildMotivationalPanel(Scene& scene, SceneNode* hud) {
 // the top, below the motivational line and clear of her and the road just
 // ahead of her; the picture on a tinted disc, the name and one line.
 void BuildTutorialHints(Scene& scene, SceneNode* hud) {
-  RectTransform* card = Element(scene, std::string(game_scene::TUTORIAL_HINT), hud, {0.5f, 1}, {0, -318}, {660, 150});
+  RectTransform* holder = Element(scene, std::string(game_scene::TUTORIAL_HINT), hud, {0.5f, 1}, {0, -318}, {680, 150});
+  // The card goes off between hints; the component on its holder stays awake.
+  RectTransform* card = Stretched(scene, "Card", &holder->Node());
   auto* group = card->Node().AddComponent<platform::CanvasGroup>();
   group->blocksRaycasts = false;  // steering goes on under it
-  Fill(Element(scene, "Shadow", &card->Node(), {0.5f, 0.5f}, {0, -8}, {660, 150}), Rgba(0, 0, 0, 0.18f), 44);
+  Fill(Element(scene, "Shadow", &card->Node(), {0.5f, 0.5f}, {0, -8}, {680, 150}), Rgba(0, 0, 0, 0.18f), 44);
   Fill(Stretched(scene, "Face", &card->Node()), kWhite, 44);
   RectTransform* disc = Element(scene, "Disc", &card->Node(), {0, 0.5f}, {84, 0}, {118, 118});
   Fill(disc, Rgba::Hex(0xFFF1C9), 59);
-  auto* hints = card->Node().AddComponent<game::TutorialHints>();
+  auto* hints = holder->Node().AddComponent<game::TutorialHints>();
   static constexpr Picture pictures[] = {Picture::Star, Picture::Food, Picture::BadThing,
                                          Picture::RainCloud, Picture::DoorPair, Picture::RoomPair};
   for (int i = 0; i < game::TutorialHints::KIND_COUNT; ++i) {
-    RectTransform* holder = Stretched(scene, "Picture", &disc->Node());
-    DrawPicture(scene, &holder->Node(), pictures[i], 96);
-    hints->_pictures[i] = &holder->Node();
+    RectTransform* picture = Stretched(scene, "Picture", &disc->Node());
+    DrawPicture(scene, &picture->Node(), pictures[i], 96);
+    hints->_pictures[i] = &picture->Node();
   }
-  Text* title = Label(Element(scene, "Title", &card->Node(), {0, 1}, {412, -44}, {480, 60}), "", 42,
+  Text* title = Label(Element(scene, "Title", &card->Node(), {0, 1}, {420, -44}, {490, 60}), "", 42,
                       Rgba::Hex(0xFF5FA2), Rgba::Hex(0x8E1B5A), 4);
   title->alignment = platform::TextAnchor::MiddleLeft;
-  Text* body = Label(Element(scene, "Body", &card->Node(), {0, 0}, {412, 46}, {480, 56}), "", 27,
+  Text* body = Label(Element(scene, "Body", &card->Node(), {0, 0}, {420, 46}, {490, 56}), "", 25,
                      Rgba::Hex(0x6B4A86), Rgba(0, 0, 0, 0), 0);
   body->alignment = platform::TextAnchor::MiddleLeft;
   body->shadow.enabled = false;
@@ -343,6 +347,10 @@ game::UIManager* BuildGameUi(Scene& scene, SceneNode* parent, bool showFps) {
   overlayCanvas->overrideSorting = true;
   overlayCanvas->sortingOrder = OVERLAY_SORTING_ORDER;
   BuildHud(scene, node, &overlay->Node());
+  // What hugs the screen's edges stays clear of a notch and a home bar.
+  overlay->Node().AddComponent<game::SafeArea>();
+  node->Find(game_scene::HUD)->AddComponent<game::SafeArea>();
+  ui->panelProgress->Node().AddComponent<game::SafeArea>();
 
   BuildLevelLabel(scene, &overlay->Node(), *ui);
   BuildCoinCounter(scene, &overlay->Node(), *ui);
@@ -355,6 +363,7 @@ game::UIManager* BuildGameUi(Scene& scene, SceneNode* parent, bool showFps) {
   }
 
   BuildMainMenu(scene, node, *ui);
+  ui->panelMainMenu->Node().AddComponent<game::SafeArea>();
   BuildWinPanel(scene, node, *ui);
   BuildFailPanel(scene, node, *ui);
   BuildPopups(scene, node, &ui->panelProgress->Node(), &ui->panelMainMenu->Node());
