@@ -183,13 +183,29 @@ void SdlGlesBackend::UpdateDrawableSize() {
   drawableHeight_ = std::max(drawableHeight_, 1);
 }
 
+// Without a window manager nobody honours the fullscreen request's "give me
+// my old size back" on the way out (and nobody moves the window to the
+// screen's corner on the way in), so the window's place is set here both ways:
+// entering covers the display exactly, leaving restores the window it was.
 void SdlGlesBackend::SetFullscreen(bool on) {
   if (offscreen_ || on == fullscreen_) return;
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  }
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning("backend", std::string("fullscreen could not be ") + (on ? "entered: " : "left: ") + SDL_GetError());
     return;
   }
   fullscreen_ = on;
+  SDL_Rect display;
+  if (on && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0) {
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+  } else if (!on && windowedWidth_ > 0 && windowedHeight_ > 0) {
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+  }
   UpdateDrawableSize();
 }
 

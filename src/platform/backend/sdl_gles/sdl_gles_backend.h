@@ -134,6 +134,7 @@ class SdlGlesBackend : public Backend {
   bool setVideoDriverHint_ = false;
   bool offscreen_ = false;
   bool fullscreen_ = false;
+  int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;  // points, before fullscreen
   std::string renderer_;
 
   int windowWidth_ = 0, windowHeight_ = 0;      // points
