@@ -147,8 +147,12 @@ std::string FindAssetsDir() {
   std::error_code ec;
   if (std::string found = SearchUp(fs::current_path(ec)); !found.empty()) return found;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec)
+  if (!ec) {
+    // Installed: PREFIX/bin/runner finds PREFIX/share/runner/assets.
+    const fs::path installed = exe.parent_path().parent_path() / "share" / "runner" / "assets";
+    if (HoldsLevels(installed)) return installed.string();
     if (std::string found = SearchUp(exe.parent_path()); !found.empty()) return found;
+  }
   return "assets";
 }
 

@@ -85,8 +85,9 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
 
 // The assets folder: $RUNNER_ASSETS_DIR when set; otherwise the first
 // "assets" folder holding levels/levels.json found from the working
-// directory upwards, then from the executable's folder upwards; "assets"
-// when there is none (loading then reports the missing files).
+// directory upwards, then the installed one (share/runner/assets beside the
+// executable's bin folder), then from the executable's folder upwards;
+// "assets" when there is none (loading then reports the missing files).
 std::string FindAssetsDir();
 
 }  // namespace content
