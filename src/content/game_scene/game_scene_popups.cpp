@@ -73,8 +73,8 @@ game::SettingsPanel::Switch SettingRow(Scene& scene, SceneNode* card, std::strin
   RectTransform* disc = Element(scene, "IconDisc", &row->Node(), {0, 0.5f}, {50, 0}, {96, 96});
   Fill(disc, iconColour, 48);
   DrawIcon(scene, &disc->Node(), icon, 62, kWhite, iconColour);
-  platform::Text* label = Label(Element(scene, "Name", &row->Node(), {0, 0.5f}, {240, 0}, {250, 80}), std::move(text),
-                                46, kPlum, Rgba(0, 0, 0, 0), 0);
+  platform::Text* label = Label(Element(scene, "Name", &row->Node(), {0, 0.5f}, {232, 0}, {230, 80}), std::move(text),
+                                40, kPlum, Rgba(0, 0, 0, 0), 0);
   label->alignment = platform::TextAnchor::MiddleLeft;
   label->shadow.enabled = false;
 
@@ -105,11 +105,11 @@ game::Panel* BuildSettingsPanel(Scene& scene, SceneNode* popups, game::SettingsP
         Rgba::Hex(0x1D4C8A), 6);
   using Row = game::SettingsPanel::Row;
   settings.switches[Row::Music] =
-      SettingRow(scene, &card->Node(), game_scene::MUSIC_SWITCH, "Music", Icon::MusicNote, Rgba::Hex(0xFF5FA2), 120);
+      SettingRow(scene, &card->Node(), game_scene::MUSIC_SWITCH, "Music", Icon::MusicNote, Rgba::Hex(0xFF5FA2), 128);
   settings.switches[Row::Sounds] =
-      SettingRow(scene, &card->Node(), game_scene::SOUNDS_SWITCH, "Sounds", Icon::Speaker, Rgba::Hex(0x4DA3FF), -10);
+      SettingRow(scene, &card->Node(), game_scene::SOUNDS_SWITCH, "Sounds", Icon::Speaker, Rgba::Hex(0x4DA3FF), 4);
   settings.switches[Row::Vibration] = SettingRow(scene, &card->Node(), game_scene::VIBRATION_SWITCH, "Vibration",
-                                                 Icon::Vibration, Rgba::Hex(0x9B6BFF), -140);
+                                                 Icon::Vibration, Rgba::Hex(0x9B6BFF), -120);
   settings.buttonClose = BigButton(scene, &card->Node(), std::string(game_scene::SETTINGS_DONE_BUTTON), "DONE",
                                    {0.5f, 0}, {0, 100}, {360, 120}, kGreen, kGreenEdge, kGreenInk);
   settings.panel = panel;
