@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/app_icon.h"
 #include "app/options.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     std::fputs(app::UsageText().c_str(), stdout);
     return 0;
   }
+  if (!parsed.options->writeIcon.empty()) return app::WriteAppIcon(parsed.options->writeIcon) ? 0 : 1;
   return app::Run(*parsed.options);
 }

@@ -66,6 +66,7 @@ std::string UsageText() {
   --watch               reload edited level files at the next restart
   --demo                run the engine's headless demo scene
   --sandbox             open the renderer's visual test bed
+  --write-icon FILE     write the game's desktop icon (PNG) to FILE and exit
   --help                this text
 )";
 }
@@ -107,6 +108,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--watch") o.watch = true;
     else if (a == "--demo") o.demo = true;
     else if (a == "--sandbox") o.sandbox = true;
+    else if (a == "--write-icon") {
+      if (!value(o.writeIcon) || o.writeIcon.empty()) return fail("needs a file name");
+    }
     else if (a == "--size") {
       if (!value(v) || !ParseSize(v, o.width, o.height))
         return refuse(v, "expected WIDTHxHEIGHT with each from " + std::to_string(MIN_SIZE_PX) + " to " +

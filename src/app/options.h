@@ -33,6 +33,7 @@ struct Options {
   // headless run plays with the bot instead of idling at the menu.
   bool autoplayWithoutDisplay = false;
   bool help = false;
+  std::string writeIcon;  // --write-icon FILE: write the desktop icon and exit
   bool resetProgress = false;
   bool mute = false;
   bool watch = false;

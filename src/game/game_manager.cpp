@@ -8,6 +8,7 @@
 #include "effects/effects_manager.h"
 #include "game/level_management.h"
 #include "game/level_settings.h"
+#include "game/player_settings.h"
 #include "heroine/player_controller.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -293,6 +294,9 @@ void GameManager::SYSTEM_VictoryAction() {
   // ends the game there) resumes on the next level under the right number.
   platform::KeyValueStore::Batch victory(GetScene().Store());
   if (game::PlayerController* player = PlayerController()) player->StorePendingCoins();
+  // The level map's record of this level: her look and coins as she won.
+  if (game::PlayerController* player = PlayerController(); player && PlayerSettings::Default())
+    PlayerSettings::Default()->RecordVictory(GetPassedLevelsCount(), player->Stage(), player->CollectedCoins());
   IncreasePassedLevelsCount();
   if (LevelManagement* levels = LevelManager()) levels->StoreNextLevelIndex();
 }

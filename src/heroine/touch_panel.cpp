@@ -50,6 +50,9 @@ void TouchPanel::OnPointerUp(const platform::PointerEventData& data) {
 }
 
 void TouchPanel::OnFrame() {
+  // A stopped game (the pause screen) takes no steering: the drag in hand is
+  // let go rather than saved up for the resume.
+  if (GetTime().timeScale == 0) _trackTouch = false;
   if (_trackTouch && _screenWidth > 0) {
     const float x = GetScene().GetInput().PointerPosition().x;
     if (std::fabs(x - _prevX) / _screenWidth >= Settings().ShiftSensivity()) {

@@ -5,17 +5,12 @@
 
 #include <string>
 
+#include "platform/input/input.h"
+
 namespace platform {
 
-class Input;
 class Scene;
 class AudioDevice;
-
-// Pixels from each edge of the drawable that the UI keeps clear: a phone's
-// notch, rounded corners and home bar. Zero on a desktop window.
-struct ScreenInsets {
-  float left = 0, top = 0, right = 0, bottom = 0;
-};
 
 struct FrameStats {
   int drawCalls = 0;
@@ -40,6 +35,8 @@ class Backend {
   // ---- services ----
   virtual AudioDevice& Audio() = 0;
   virtual FrameStats LastFrameStats() const { return {}; }
+  // Pixels the UI keeps clear (ScreenInsets, platform/input/input.h); the
+  // engine hands them to the scene's input every frame.
   virtual ScreenInsets SafeInsets() const { return {}; }
   // A short buzz where the device has a vibration motor; nothing elsewhere.
   virtual void Vibrate(int milliseconds) { (void)milliseconds; }

@@ -9,6 +9,7 @@ Engine::Engine(std::unique_ptr<Backend> backend)
   scene_->SetTemplates(&templates_);
   scene_->SetStore(store_.get());
   scene_->SetAudio(&backend_->Audio());
+  scene_->SetVibrator([backend = backend_.get()](int milliseconds) { backend->Vibrate(milliseconds); });
 }
 
 Engine::~Engine() {
@@ -35,12 +36,16 @@ bool Engine::Step() {
   if (backend_->Paused() != pausedNotified_) {
     pausedNotified_ = backend_->Paused();
     scene.Pause(pausedNotified_);
+    if (pausedNotified_) scene.GetInput().PushFocusLost();
   }
-  if (backend_->Paused()) {
+  // The frame in which focus goes still runs, so that the game sees
+  // FocusLost and can put up its pause screen before the stepping stops.
+  if (backend_->Paused() && !scene.GetInput().FocusLost()) {
     backend_->Present(scene.GetTime().targetFrameRate);
     scene.GetInput().BeginFrame();
     return true;
   }
+  scene.GetInput().SetSafeInsets(backend_->SafeInsets());
   float frameSeconds = backend_->FrameDeltaSeconds();
   if (beforeFrame) beforeFrame(scene.GetInput(), frameSeconds);
   scene.RunFrame(frameSeconds);

@@ -1,5 +1,6 @@
 #include "services/looping_cue.h"
 
+#include "game/player_settings.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/scene.h"
@@ -9,7 +10,7 @@ namespace game {
 
 void LoopingCue::Set(bool on, float pitch, float volume) {
   platform::AudioSource* source = source_.Get();
-  if (!on) {
+  if (!on || !PlayerSettings::SoundsEnabled()) {
     if (source && source->IsPlaying()) source->Stop();
     return;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "game/player_settings.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/scene.h"
@@ -92,6 +93,13 @@ bool MusicPlayer::MakeForAFrame() {
 void MusicPlayer::OnFrame() {
   const float dt = GetTime().unscaledDeltaTime;
   const double now = GetTime().unscaledTime;
+
+  // The settings' music switch is followed here, so neither needs the other
+  // at set-up and a bare scene without settings plays its music.
+  if (const PlayerSettings* settings = PlayerSettings::Default(); settings && settings->MusicOn() != musicSetting_) {
+    musicSetting_ = settings->MusicOn();
+    SetMusicEnabled(musicSetting_);
+  }
 
   if (maker_ && MakeForAFrame()) {
     tracks_[makingTheme_] = maker_->Clip();

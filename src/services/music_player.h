@@ -93,6 +93,7 @@ class MusicPlayer : public platform::Component {
   float duckTo_ = 1;
   double duckUntil_ = 0;  // unscaled seconds
   float gain_ = 0;
+  bool musicSetting_ = true;  // the settings' switch as last followed
 };
 
 class LevelMusic : public platform::Component {

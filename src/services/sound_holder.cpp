@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "platform/input/input.h"
-#include "services/music_player.h"
-
+#include "game/player_settings.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
+#include "platform/input/input.h"
 #include "platform/math/random.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/templates/templates.h"
+#include "services/music_player.h"
 
 namespace game {
 namespace {
@@ -137,6 +137,9 @@ float SoundHolder::ScreenPan(platform::Scene& scene, platform::Vec3 worldPositio
 
 platform::SceneNode* SoundHolder::Spawn(const SoundPack& pack, const SoundOption& option, float pitchOffset,
                                         float pan) {
+  // With sounds switched off the variant has still been drawn, so the
+  // game's random sequence (and a replay of it) does not depend on the setting.
+  if (!PlayerSettings::SoundsEnabled()) return nullptr;
   // The pack and option may move if a pending pack is made while this plays;
   // copy what is needed first.
   const float duck = pack.duckMusicTo;
@@ -147,7 +150,9 @@ platform::SceneNode* SoundHolder::Spawn(const SoundPack& pack, const SoundOption
   return node;
 }
 
-void SoundHolder::PlayClip(std::shared_ptr<const platform::AudioClip> clip) { SpawnSoundSource(std::move(clip), 1); }
+void SoundHolder::PlayClip(std::shared_ptr<const platform::AudioClip> clip) {
+  if (PlayerSettings::SoundsEnabled()) SpawnSoundSource(std::move(clip), 1);
+}
 
 SoundHolder::Voice* SoundHolder::FreeVoice(platform::Scene& scene) {
   for (size_t i = 0; i < voices_.size();) {

@@ -4,17 +4,13 @@
 #include "platform/log/log.h"
 #include "platform/scene/scene_node.h"
 #include "platform/ui/button.h"
-#include "services/sound_holder.h"
+#include "ui/button_click.h"
 #include "ui/panel.h"
 #include "ui/ui_manager.h"
 
 namespace game {
 
 namespace {
-
-void PlayClick() {
-  if (SoundHolder* sounds = SoundHolder::Default()) sounds->PlayFromSoundPack(SoundClipType::ButtonClicked);
-}
 
 void SetUiState(UIManager::State state) {
   if (UIManager* ui = UIManager::Default()) ui->SetCurState(state);
@@ -43,7 +39,7 @@ void PanelStartMenu::HandleButtonStartClick() {
   if (panel) panel->PanelFade(Panel::FadeMode::Out);
   SetUiState(UIManager::State::Play);
   if (GameManager* gm = GameManager::Instance()) gm->StartGame();
-  PlayClick();
+  PlayButtonClick();
 }
 
 // ---- next ----
@@ -60,7 +56,7 @@ void PanelWin::OnDestroy() {
 }
 
 void PanelWin::HandleButtonNextClick() {
-  PlayClick();
+  PlayButtonClick();
   if (GameManager* gm = GameManager::Instance()) gm->NextLevel();
   Node().SetActive(false);
 }
@@ -83,7 +79,7 @@ void PanelFailed::OnDestroy() {
 }
 
 void PanelFailed::HandleButtonRestartClick() {
-  PlayClick();
+  PlayButtonClick();
   SetUiState(UIManager::State::Play);
   if (GameManager* gm = GameManager::Instance()) gm->LevelRestart(false);
   if (panel) panel->PanelFade(Panel::FadeMode::Out);

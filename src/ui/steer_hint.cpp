@@ -3,11 +3,18 @@
 #include <cmath>
 
 #include "game/game_manager.h"
+#include "game/player_settings.h"
 #include "heroine/player_controller.h"
 #include "platform/scene/time.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace game {
+
+namespace {
+constexpr float kTwoPi = 6.2831853f;
+}
 
 void SteerHint::OnStart() {
   SaveColours();
@@ -38,12 +45,32 @@ void SteerHint::Reset() {
   _fadeProgress = 0;
   _fading = false;
   _gone = false;
+  _swingPhase = 0;
+  const PlayerSettings* settings = PlayerSettings::Default();
+  if (settings && settings->HasSteered()) {
+    _gone = true;  // she knows how: the hint never comes back
+    SetAlpha(0);
+    return;
+  }
   SetAlpha(1);
+}
+
+bool SteerHint::TaughtOnce() const { return PlayerSettings::Default() != nullptr; }
+
+void SteerHint::Swing(float dt) {
+  platform::RectTransform* hand = _hand.Get();
+  if (!hand) return;
+  _swingPhase = std::fmod(_swingPhase + dt / SWING_PERIOD, 1.0f);
+  const float angle = _swingPhase * kTwoPi;
+  hand->anchoredPosition.x = std::sin(angle) * SWING_PX;
+  // Leans the way it moves: the motion is the cosine.
+  hand->Node().SetLocalRotation(platform::AngleAxis(-std::cos(angle) * SWING_TILT, platform::axis::Forward));
 }
 
 // The outline and the shadow fade with the letters, or a dark ghost of the
 // line would stay behind.
 void SteerHint::SetAlpha(float a) {
+  if (platform::CanvasGroup* group = _group.Get()) group->alpha = a;
   platform::Text* text = _text.Get();
   if (!text || !_colorSaved) return;
   text->color = _savedColor;
@@ -74,7 +101,13 @@ void SteerHint::OnFrame() {
   }
   const bool steered = running && std::abs(her->TargetShift() - _startShift) > STEER_THRESHOLD;
   if (running) _shownTime += dt;
-  if (steered || _shownTime >= SHOW_TIME) _fading = true;
+  Swing(dt);
+  if (steered) {
+    if (PlayerSettings* settings = PlayerSettings::Default()) settings->MarkSteered();
+    _fading = true;
+  } else if (!TaughtOnce() && _shownTime >= SHOW_TIME) {
+    _fading = true;
+  }
 }
 
 }  // namespace game

@@ -33,6 +33,8 @@
 #include <vector>
 
 #include "app/child_process_fixture.h"
+#include "platform/backend/sdl/sdl_gles_backend.h"
+#include "platform/input/input.h"
 
 namespace app {
 namespace {
@@ -334,6 +336,50 @@ TEST(WindowSmoke, ClicksTheSandboxButtonInARealWindow) {
                      {.set = {{kInnerVariable, "1"}}, .unset = {"DISPLAY", "WAYLAND_DISPLAY"}}, std::chrono::seconds(180));
   size_t skip = r.out.find(kSkipMarker);
   if (skip != std::string::npos) GTEST_SKIP() << r.out.substr(skip, r.out.find('\n', skip) - skip);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out << r.err;
+}
+
+// F11 with no window manager (Xvfb has none): the window must cover the
+// screen and the picture follow it, and the second F11 must give back the
+// window it had.
+TEST(WindowSmoke, InnerFullscreenTogglesWithoutAWindowManager) {
+  if (!Inner()) GTEST_SKIP() << "runs inside the X server the outer test starts";
+  platform::SdlGlesOptions options;
+  options.width = 360;
+  options.height = 640;
+  options.vsync = false;
+  auto backend = platform::SdlGlesBackend::Create(options);
+  if (!backend) GTEST_SKIP() << "no GL window under this X server";
+  platform::Input input;
+  auto pump = [&] {
+    for (int i = 0; i < 20; ++i) {
+      input.BeginFrame();
+      backend->PollInput(input);
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  pump();
+  backend->SetFullscreen(true);
+  pump();
+  EXPECT_EQ(backend->DrawableWidth(), 1024);
+  EXPECT_EQ(backend->DrawableHeight(), 768);
+  EXPECT_EQ(input.ScreenWidth(), 1024);
+  backend->SetFullscreen(false);
+  pump();
+  EXPECT_EQ(backend->DrawableWidth(), 360);
+  EXPECT_EQ(backend->DrawableHeight(), 640);
+  EXPECT_EQ(input.ScreenHeight(), 640);
+}
+
+TEST(WindowSmoke, FullscreenTogglesWithoutAWindowManager) {
+  if (Inner()) GTEST_SKIP() << "the outer half";
+  const std::string xvfb = FindOnPath("xvfb-run");
+  if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+  test::ChildResult r =
+      test::RunChild({xvfb, "-a", "-s", "-screen 0 1024x768x24", SelfPath(),
+                      "--gtest_filter=WindowSmoke.InnerFullscreenTogglesWithoutAWindowManager"},
+                     {.set = {{kInnerVariable, "1"}}, .unset = {"DISPLAY", "WAYLAND_DISPLAY"}}, std::chrono::seconds(60));
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out << r.err;
 }

@@ -14,8 +14,10 @@
 #include "content/tuning/tuning_reader.h"
 #include "dev/analytics.h"
 #include "dev/test_panel.h"
+#include "effects/haptic_feedback.h"
 #include "game/game_manager.h"
 #include "game/level_management.h"
+#include "game/player_settings.h"
 #include "heroine/player_controller.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
@@ -170,8 +172,12 @@ std::string FindAssetsDir() {
   std::error_code ec;
   if (std::string found = SearchUp(fs::current_path(ec)); !found.empty()) return found;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec)
+  if (!ec) {
+    // Installed: PREFIX/bin/runner finds PREFIX/share/runner/assets.
+    const fs::path installed = exe.parent_path().parent_path() / "share" / "runner" / "assets";
+    if (HoldsLevels(installed)) return installed.string();
     if (std::string found = SearchUp(exe.parent_path()); !found.empty()) return found;
+  }
   return "assets";
 }
 
@@ -215,6 +221,7 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
   manager->_gameSettings = gameSettings;
   manager->_cameraSettings = cameraSettings;
   manager->test_useKeys = options.useTestKeys;
+  managerNode->AddComponent<game::PlayerSettings>();
   managerNode->AddComponent<game::Analytics>();
   if (options.useTestKeys) managerNode->AddComponent<game::TestPanel>();
 
@@ -236,6 +243,7 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
   game::PlayerController* heroine = BuildHeroine(scene, root);
   // The flying ball that carries her into the side rooms and back.
   AttachTrespassingEffect(heroine->Node());
+  heroine->Node().AddComponent<game::HapticFeedback>();
   BuildCameraRig(scene, root);
   BuildGameUi(scene, root, options.showFps);
   AttachHeadDisplays(heroine->Node(), *root);

@@ -62,6 +62,24 @@ inline constexpr std::string_view BAD_POPUP = "BadCollectPopup"; // BadCollectEf
 inline constexpr std::string_view MOTIVATIONAL_PANEL = "MotivationalPanel";
 inline constexpr std::string_view FAIRY = "Fairy";
 inline constexpr std::string_view COIN_COUNTER = "CoinCounter";  // world canvas over her head
+inline constexpr std::string_view TUTORIAL_HINT = "TutorialHint";   // TutorialHints: the first sighting of each kind
+inline constexpr std::string_view POPUPS = "Popups";                 // canvas above everything: PauseMenu, SettingsPanel
+inline constexpr std::string_view PAUSE_BUTTON = "Button Pause";     // on the play HUD
+inline constexpr std::string_view PAUSE = "Panel Pause";
+inline constexpr std::string_view RESUME_BUTTON = "Button Resume";
+inline constexpr std::string_view PAUSE_RESTART_BUTTON = "Button PauseRestart";
+inline constexpr std::string_view PAUSE_MENU_BUTTON = "Button MainMenu";
+inline constexpr std::string_view PAUSE_SETTINGS_BUTTON = "Button PauseSettings";
+inline constexpr std::string_view MENU_SETTINGS_BUTTON = "Button MenuSettings";  // on the main menu
+inline constexpr std::string_view SETTINGS = "Panel Settings";
+inline constexpr std::string_view SETTINGS_DONE_BUTTON = "Button SettingsDone";
+inline constexpr std::string_view MAP = "Panel Map";               // LevelMap on the popups node
+inline constexpr std::string_view MAP_BUTTON = "Button Map";        // on the main menu
+inline constexpr std::string_view MAP_CLOSE_BUTTON = "Button MapClose";
+inline constexpr std::string_view MAP_START_BUTTON = "Button MapStart";
+inline constexpr std::string_view MUSIC_SWITCH = "Switch Music";
+inline constexpr std::string_view SOUNDS_SWITCH = "Switch Sounds";
+inline constexpr std::string_view VIBRATION_SWITCH = "Switch Vibration";
 }  // namespace game_scene
 
 // Builds the boot scene into the engine's scene. Bad tuning or level files
@@ -76,8 +94,9 @@ std::shared_ptr<game::SoundHolder> MakeSoundHolder();
 
 // The assets folder: $RUNNER_ASSETS_DIR when set; otherwise the first
 // "assets" folder holding levels/levels.json found from the working
-// directory upwards, then from the executable's folder upwards; "assets"
-// when there is none (loading then reports the missing files).
+// directory upwards, then the installed one (share/runner/assets beside the
+// executable's bin folder), then from the executable's folder upwards;
+// "assets" when there is none (loading then reports the missing files).
 std::string FindAssetsDir();
 
 }  // namespace content

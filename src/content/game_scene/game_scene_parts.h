@@ -41,4 +41,12 @@ game::UIManager* BuildGameUi(platform::Scene& scene, platform::SceneNode* parent
 // scale; one controller shared by every panel.
 std::shared_ptr<const platform::AnimatorController> PanelFadeController();
 
+// ---- pause, settings and map (game_scene_popups.cpp) ----
+// A canvas above every other panel with the pause overlay, the settings
+// card and the level map, and the PauseMenu, SettingsPanel and LevelMap
+// that drive them; the pause button goes on the play HUD, the settings and
+// map buttons on the main menu.
+void BuildPopups(platform::Scene& scene, platform::SceneNode* canvas, platform::SceneNode* playHud,
+                 platform::SceneNode* mainMenu);
+
 }  // namespace content

@@ -15,6 +15,7 @@
 #include "content/finales/coach_finale.h"
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/game_scene_parts.h"
+#include "content/game_scene/ui_kit.h"
 #include "dev/fps_counter.h"
 #include "heroine/touch_panel.h"
 #include "platform/animation/animator.h"
@@ -36,8 +37,10 @@
 #include "ui/panel.h"
 #include "ui/progress_bar.h"
 #include "ui/panel_buttons.h"
+#include "ui/safe_area.h"
 #include "ui/save_notice.h"
 #include "ui/steer_hint.h"
+#include "ui/tutorial_hints.h"
 #include "ui/ui_manager.h"
 
 namespace content {
@@ -52,117 +55,8 @@ using platform::Text;
 using platform::Vec2;
 
 constexpr int OVERLAY_SORTING_ORDER = 5;  // level label and coins above every panel
-constexpr float BUTTON_EDGE_PX = 12;      // how far the darker edge shows under a button face
 constexpr float PANEL_FADE_IN_S = 0.28f;
 constexpr float PANEL_FADE_OUT_S = 0.2f;
-
-const Rgba kInk = Rgba::Hex(0x3A2350);        // outlines: a deep plum reads better than black
-const Rgba kWhite = Rgba::Hex(0xFFFFFF);
-const Rgba kGold = Rgba::Hex(0xFFD23F);
-
-RectTransform* Element(Scene& scene, std::string name, SceneNode* parent, Vec2 anchor, Vec2 position, Vec2 size) {
-  RectTransform* rt = platform::CreateUiNode(scene, std::move(name), parent);
-  rt->anchorMin = rt->anchorMax = anchor;
-  rt->anchoredPosition = position;
-  rt->sizeDelta = size;
-  return rt;
-}
-
-RectTransform* Stretched(Scene& scene, std::string name, SceneNode* parent) {
-  RectTransform* rt = platform::CreateUiNode(scene, std::move(name), parent);
-  rt->Stretch();
-  return rt;
-}
-
-Image* Fill(RectTransform* rt, Rgba colour, float cornerRadius, bool raycast = false) {
-  auto* image = rt->Node().AddComponent<Image>();
-  image->color = colour;
-  image->type = cornerRadius > 0 ? platform::ImageType::Sliced : platform::ImageType::Simple;
-  image->cornerRadius = cornerRadius;
-  image->raycastTarget = raycast;
-  return image;
-}
-
-Text* Label(RectTransform* rt, std::string text, float size, Rgba colour, Rgba outline, float outlineWidth) {
-  auto* label = rt->Node().AddComponent<Text>(std::move(text));
-  label->fontSize = size;
-  label->bold = true;
-  label->color = colour;
-  label->outline.enabled = outlineWidth > 0;
-  label->outline.color = outline;
-  label->outline.width = outlineWidth;
-  label->shadow.enabled = true;
-  label->shadow.color = Rgba(0, 0, 0, 0.25f);
-  label->shadow.offset = {0, -4};
-  return label;
-}
-
-// A shadowed rounded card.
-RectTransform* Card(Scene& scene, SceneNode* parent, Vec2 position, Vec2 size, Rgba colour) {
-  RectTransform* shadow = Element(scene, "CardShadow", parent, {0.5f, 0.5f}, position + Vec2(0, -14), size);
-  Fill(shadow, Rgba(0, 0, 0, 0.2f), 56);
-  RectTransform* card = Element(scene, "Card", parent, {0.5f, 0.5f}, position, size);
-  Fill(card, colour, 56, true);
-  return card;
-}
-
-// The coloured top of a card: rounded like the card at the top, square where
-// it meets the white below (a rounded band over a square strip).
-void CardBand(Scene& scene, SceneNode* card, Rgba colour) {
-  Fill(Element(scene, "Band", card, {0.5f, 1}, {0, -80}, {600, 160}), colour, 56);
-  Fill(Element(scene, "BandBase", card, {0.5f, 1}, {0, -120}, {600, 80}), colour, 0);
-}
-
-platform::Button* BigButton(Scene& scene, SceneNode* parent, std::string name, std::string text, Vec2 anchor,
-                            Vec2 position, Vec2 size, Rgba face, Rgba edge, Rgba textOutline) {
-  RectTransform* root = Element(scene, std::move(name), parent, anchor, position, size);
-  RectTransform* under = Element(scene, "Edge", &root->Node(), {0.5f, 0.5f}, {0, -BUTTON_EDGE_PX}, size);
-  Fill(under, edge, size.y * 0.3f, true);
-  RectTransform* top = Element(scene, "Face", &root->Node(), {0.5f, 0.5f}, {0, 0}, size);
-  Image* faceImage = Fill(top, face, size.y * 0.3f, true);
-  RectTransform* gloss = Element(scene, "Gloss", &top->Node(), {0.5f, 1}, {0, -size.y * 0.2f},
-                                 {size.x - size.y * 0.45f, size.y * 0.26f});
-  Fill(gloss, Rgba(1, 1, 1, 0.28f), size.y * 0.13f);
-  Label(Stretched(scene, "Label", &top->Node()), std::move(text), size.y * 0.46f, kWhite, textOutline, 5);
-  auto* button = root->Node().AddComponent<platform::Button>();
-  button->SetTargetGraphic(faceImage);
-  button->pressedColor = Rgba(0.85f, 0.85f, 0.85f, 1);
-  return button;
-}
-
-// A medal for the win card: a gold disc with a lighter centre and a rim.
-// A gold star badge: two squares turned an eighth of a turn apart with a
-// bright heart. Not a coin: the win card's coins are the counter's.
-void StarBadge(Scene& scene, SceneNode* parent, Vec2 position, float size) {
-  const float side = size * 0.7f;
-  RectTransform* star = Element(scene, "Star", parent, {0.5f, 0.5f}, position, {side, side});
-  Fill(star, Rgba::Hex(0xE8A317), size * 0.08f);
-  RectTransform* point = Element(scene, "Points", &star->Node(), {0.5f, 0.5f}, {0, 0}, {side, side});
-  point->Node().SetLocalRotation(platform::AngleAxis(45, platform::axis::Forward));
-  Fill(point, Rgba::Hex(0xE8A317), size * 0.08f);
-  RectTransform* face = Element(scene, "Face", &star->Node(), {0.5f, 0.5f}, {0, 0}, {side * 0.82f, side * 0.82f});
-  Fill(face, kGold, size * 0.06f);
-  RectTransform* facePoints = Element(scene, "FacePoints", &star->Node(), {0.5f, 0.5f}, {0, 0}, {side * 0.82f, side * 0.82f});
-  facePoints->Node().SetLocalRotation(platform::AngleAxis(45, platform::axis::Forward));
-  Fill(facePoints, kGold, size * 0.06f);
-  RectTransform* heart = Element(scene, "Heart", &star->Node(), {0.5f, 0.5f}, {0, 0}, {size * 0.3f, size * 0.3f});
-  Fill(heart, Rgba(1, 1, 1, 0.7f), size * 0.15f);
-}
-
-// A full-screen panel node: group for the fades, animator, Panel.
-game::Panel* MakePanel(Scene& scene, SceneNode* parent, std::string_view name, bool shaded) {
-  RectTransform* rt = Stretched(scene, std::string(name), parent);
-  rt->Node().AddComponent<platform::CanvasGroup>();
-  auto* animator = rt->Node().AddComponent<platform::Animator>();
-  animator->SetController(PanelFadeController());
-  animator->SetUsesUnscaledTime(true);  // panels fade even while the game is paused
-  auto* panel = rt->Node().AddComponent<game::Panel>();
-  panel->animator = animator;
-  panel->fading = shaded;
-  panel->hideOnStart = true;
-  if (shaded) Fill(Stretched(scene, "Dim", &rt->Node()), Rgba(0.1f, 0.05f, 0.2f, 0.45f), 0, true);
-  return panel;
-}
 
 void BuildCoinCounter(Scene& scene, SceneNode* parent, game::UIManager& ui) {
   RectTransform* frame = Element(scene, std::string(game_scene::COINS_FRAME), parent, {1, 1}, {-140, -82}, {230, 84});
@@ -240,13 +134,39 @@ void BuildMainMenu(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
   ui.panelMainMenu = panel;
 }
 
+// Above the line: a white hand with a dark edge that swings along a faint
+// track with an arrow head at each end, the drag it asks for.
+void BuildSteerHand(Scene& scene, SceneNode* hint, game::SteerHint& steerHint) {
+  RectTransform* root = Element(scene, "SteerHand", hint, {0.5f, 0.5f}, {0, 130}, {400, 160});
+  steerHint._group = root->Node().AddComponent<platform::CanvasGroup>();
+  const Rgba track = Rgba(1, 1, 1, 0.55f);
+  Fill(Element(scene, "Track", &root->Node(), {0.5f, 0.5f}, {0, 50}, {300, 14}), track, 7);
+  // A chevron at each end: two bars whose outer ends meet at the tip.
+  for (float side : {-1.0f, 1.0f}) {
+    for (float up : {-1.0f, 1.0f}) {
+      RectTransform* arrow =
+          Element(scene, "Arrow", &root->Node(), {0.5f, 0.5f}, {side * 152, 50 + up * 11}, {34, 12});
+      arrow->Node().SetLocalRotation(platform::AngleAxis(-45 * side * up, platform::axis::Forward));
+      Fill(arrow, track, 6);
+    }
+  }
+  // The hand's finger tip rests on the track.
+  RectTransform* hand = Element(scene, "Hand", &root->Node(), {0.5f, 0.5f}, {0, 0}, {120, 120});
+  Fill(Element(scene, "Touch", &hand->Node(), {0.5f, 0.5f}, {2, 54}, {44, 44}), Rgba(1, 1, 1, 0.45f), 22);
+  RectTransform* drawing = Element(scene, "Drawing", &hand->Node(), {0.5f, 0.5f}, {0, -6}, {120, 120});
+  DrawIcon(scene, &drawing->Node(), Icon::Hand, 130, kWhite, kInk);
+  steerHint._hand = hand;
+}
+
 void BuildPlayHud(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
   game::Panel* panel = MakePanel(scene, canvas, game_scene::PLAY_HUD, false);
   // Nothing here takes the pointer: drags must reach the steering surface.
   RectTransform* hint = Element(scene, "Hint", &panel->Node(), {0.5f, 0}, {0, 110}, {640, 60});
-  Text* text = Label(hint, "Drag to steer", 30, Rgba(1, 1, 1, 0.85f), kInk, 3);
+  Text* text = Label(hint, "Drag to steer", 34, kWhite, kInk, 4);
   text->raycastTarget = false;
-  hint->Node().AddComponent<game::SteerHint>()->_text = text;  // goes after her first steer
+  auto* steerHint = hint->Node().AddComponent<game::SteerHint>();  // goes after her first steer
+  steerHint->_text = text;
+  BuildSteerHand(scene, &hint->Node(), *steerHint);
   auto* marker = panel->Node().AddComponent<game::PanelProgress>();
   marker->panel = panel;
   ui.panelProgress = panel;
@@ -330,6 +250,41 @@ void BuildMotivationalPanel(Scene& scene, SceneNode* hud) {
   panel->_holdTime = 3;
 }
 
+// The card that explains a kind of thing the first time she sees one: near
+// the top, below the motivational line and clear of her and the road just
+// ahead of her; the picture on a tinted disc, the name and one line.
+void BuildTutorialHints(Scene& scene, SceneNode* hud) {
+  RectTransform* holder = Element(scene, std::string(game_scene::TUTORIAL_HINT), hud, {0.5f, 1}, {0, -318}, {680, 150});
+  // The card goes off between hints; the component on its holder stays awake.
+  RectTransform* card = Stretched(scene, "Card", &holder->Node());
+  auto* group = card->Node().AddComponent<platform::CanvasGroup>();
+  group->blocksRaycasts = false;  // steering goes on under it
+  Fill(Element(scene, "Shadow", &card->Node(), {0.5f, 0.5f}, {0, -8}, {680, 150}), Rgba(0, 0, 0, 0.18f), 44);
+  Fill(Stretched(scene, "Face", &card->Node()), kWhite, 44);
+  RectTransform* disc = Element(scene, "Disc", &card->Node(), {0, 0.5f}, {84, 0}, {118, 118});
+  Fill(disc, Rgba::Hex(0xFFF1C9), 59);
+  auto* hints = holder->Node().AddComponent<game::TutorialHints>();
+  static constexpr Picture pictures[] = {Picture::Star, Picture::Food, Picture::BadThing,
+                                         Picture::RainCloud, Picture::DoorPair, Picture::RoomPair};
+  for (int i = 0; i < game::TutorialHints::KIND_COUNT; ++i) {
+    RectTransform* picture = Stretched(scene, "Picture", &disc->Node());
+    DrawPicture(scene, &picture->Node(), pictures[i], 96);
+    hints->_pictures[i] = &picture->Node();
+  }
+  Text* title = Label(Element(scene, "Title", &card->Node(), {0, 1}, {420, -44}, {490, 60}), "", 42,
+                      Rgba::Hex(0xFF5FA2), Rgba::Hex(0x8E1B5A), 4);
+  title->alignment = platform::TextAnchor::MiddleLeft;
+  Text* body = Label(Element(scene, "Body", &card->Node(), {0, 0}, {420, 46}, {490, 56}), "", 25,
+                     Rgba::Hex(0x6B4A86), Rgba(0, 0, 0, 0), 0);
+  body->alignment = platform::TextAnchor::MiddleLeft;
+  body->shadow.enabled = false;
+  for (Text* t : {title, body}) t->raycastTarget = false;
+  hints->_card = card;
+  hints->_group = group;
+  hints->_title = title;
+  hints->_body = body;
+}
+
 // The run's heads-up widgets. They live outside the panels, so they wake
 // with the scene and follow the heroine's events from the first frame; each
 // shows and hides itself.
@@ -341,6 +296,7 @@ void BuildHud(Scene& scene, SceneNode* canvas, SceneNode* overlay) {
   BuildPopup<game::BadCollectEffect>(scene, hud, game_scene::BAD_POPUP, {-190, 470}, Rgba::Hex(0xFF5A6E),
                                      Rgba::Hex(0x5A1020), kWhite);
   BuildMotivationalPanel(scene, hud);
+  BuildTutorialHints(scene, hud);
 }
 
 void BuildWinPanel(Scene& scene, SceneNode* canvas, game::UIManager& ui) {
@@ -427,6 +383,10 @@ game::UIManager* BuildGameUi(Scene& scene, SceneNode* parent, bool showFps) {
   overlayCanvas->overrideSorting = true;
   overlayCanvas->sortingOrder = OVERLAY_SORTING_ORDER;
   BuildHud(scene, node, &overlay->Node());
+  // What hugs the screen's edges stays clear of a notch and a home bar.
+  overlay->Node().AddComponent<game::SafeArea>();
+  node->Find(game_scene::HUD)->AddComponent<game::SafeArea>();
+  ui->panelProgress->Node().AddComponent<game::SafeArea>();
 
   BuildLevelLabel(scene, &overlay->Node(), *ui);
   BuildCoinCounter(scene, &overlay->Node(), *ui);
@@ -440,8 +400,10 @@ game::UIManager* BuildGameUi(Scene& scene, SceneNode* parent, bool showFps) {
   }
 
   BuildMainMenu(scene, node, *ui);
+  ui->panelMainMenu->Node().AddComponent<game::SafeArea>();
   BuildWinPanel(scene, node, *ui);
   BuildFailPanel(scene, node, *ui);
+  BuildPopups(scene, node, &ui->panelProgress->Node(), &ui->panelMainMenu->Node());
   return ui;
 }
 

@@ -5,6 +5,7 @@ namespace platform {
 void Input::BeginFrame() {
   events_.clear();
   wentDown_ = wentUp_ = false;
+  focusLost_ = false;
   down_[0] = down_[1] = 0;
   up_[0] = up_[1] = 0;
 }

@@ -20,6 +20,12 @@ enum class Key : uint8_t {
   Count
 };
 
+// Pixels from each edge of the drawable that the UI keeps clear: a phone's
+// notch, rounded corners and home bar. Zero on a desktop window.
+struct ScreenInsets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct PointerEvent {
   enum class Kind : uint8_t { Down, Move, Up };
   Kind kind;
@@ -32,6 +38,8 @@ class Input {
   int ScreenWidth() const { return width_; }
   int ScreenHeight() const { return height_; }
   void SetScreenSize(int width, int height) { width_ = width; height_ = height; }
+  const ScreenInsets& SafeInsets() const { return insets_; }
+  void SetSafeInsets(const ScreenInsets& insets) { insets_ = insets; }
 
   // ---- pointer ----
   Vec2 PointerPosition() const { return pointer_; }
@@ -45,6 +53,11 @@ class Input {
   bool KeyHeld(Key k) const { return Bit(held_keys_, k); }
   bool KeyUp(Key k) const { return Bit(up_, k); }       // went up this frame
 
+  // ---- application ----
+  // The window lost focus or the app went to the background this frame: the
+  // last frame the game runs before the backend stops stepping it.
+  bool FocusLost() const { return focusLost_; }
+
   // ---- feeding (backends and scripted runs) ----
   void BeginFrame();  // clears this-frame events; held state carries over
   void PushPointerDown(Vec2 position);
@@ -53,6 +66,7 @@ class Input {
   void PushKeyDown(Key k);
   void PushKeyUp(Key k);
   void ReleaseAll();  // focus lost: every held key and the pointer go up
+  void PushFocusLost() { focusLost_ = true; }
 
  private:
   static bool Bit(const uint64_t (&bits)[2], Key k) {
@@ -67,10 +81,12 @@ class Input {
 
   int width_ = 720;
   int height_ = 1280;
+  ScreenInsets insets_;
   Vec2 pointer_{0, 0};
   bool held_ = false;
   bool wentDown_ = false;
   bool wentUp_ = false;
+  bool focusLost_ = false;
   std::vector<PointerEvent> events_;
   uint64_t down_[2] = {0, 0};
   uint64_t held_keys_[2] = {0, 0};

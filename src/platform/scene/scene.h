@@ -16,6 +16,7 @@
 // once and freed in EndFrame, so pointers held during a frame stay valid.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -114,6 +115,11 @@ class Scene {
   void SetTemplates(Templates* templates) { templates_ = templates; }
   AudioDevice* Audio() const { return audio_; }
   void SetAudio(AudioDevice* audio) { audio_ = audio; }
+  // A short buzz where the device has a vibration motor; nothing without one.
+  void Vibrate(int milliseconds) const {
+    if (vibrator_) vibrator_(milliseconds);
+  }
+  void SetVibrator(std::function<void(int milliseconds)> vibrator) { vibrator_ = std::move(vibrator); }
 
   // ---- application quit ----
   void Quit();  // calls OnApplicationQuit on every live component once, then sets the flag
@@ -194,6 +200,7 @@ class Scene {
   std::unique_ptr<Random> random_;
   Templates* templates_ = nullptr;
   AudioDevice* audio_ = nullptr;
+  std::function<void(int)> vibrator_;
 };
 
 // ---- templates ----

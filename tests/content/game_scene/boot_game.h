@@ -31,9 +31,14 @@ struct Game {
   std::unique_ptr<platform::Engine> engine;
   content::DataErrors errors;
   std::vector<platform::PointerEvent> pending;  // pushed at the next frame
+  std::vector<platform::Key> pendingKeys;       // go down at the next frame and up at the one after
+  bool pendingFocusLoss = false;                // the window loses focus at the next frame
 
   // `levelIndex` >= 0: the store remembers that level as the last played.
-  explicit Game(std::string assets = AssetsDir(), int levelIndex = -1) {
+  explicit Game(std::string assets = AssetsDir(), int levelIndex = -1)
+      : Game(std::make_unique<platform::MemoryStore>(), std::move(assets), levelIndex) {}
+  // On a given store: a second Game on the same file is the game started again.
+  explicit Game(std::unique_ptr<platform::KeyValueStore> store, std::string assets = AssetsDir(), int levelIndex = -1) {
     auto b = std::make_unique<platform::HeadlessBackend>();
     backend = b.get();
     backend->SetInputScript([this](uint64_t, platform::Input& input) {
@@ -43,15 +48,29 @@ struct Game {
         if (e.kind == platform::PointerEvent::Kind::Up) input.PushPointerUp(e.position);
       }
       pending.clear();
+      for (platform::Key k : releaseKeys) input.PushKeyUp(k);
+      releaseKeys = pendingKeys;
+      for (platform::Key k : pendingKeys) input.PushKeyDown(k);
+      pendingKeys.clear();
+      if (pendingFocusLoss) {
+        input.ReleaseAll();
+        input.PushFocusLost();
+        pendingFocusLoss = false;
+      }
     });
     engine = std::make_unique<platform::Engine>(std::move(b));
-    engine->SetStore(std::make_unique<platform::MemoryStore>());
+    engine->SetStore(std::move(store));
     if (levelIndex >= 0) engine->Store().SetInt(game::LevelManagement::PREFS_KEY_LAST_PLAYED_INDEX, levelIndex);
     content::GameSceneOptions options;
     options.assetsDir = std::move(assets);
     content::BuildGameScene(*engine, options, &errors);
   }
   ~Game() { engine.reset(); }
+
+  void Press(platform::Key key) {
+    pendingKeys.push_back(key);
+    Frames(2);
+  }
 
   platform::Scene& Scene() { return engine->GetScene(); }
   game::GameManager* Manager() { return game::GameManager::Current(); }
@@ -74,6 +93,7 @@ struct Game {
     auto* rt = face ? platform::RectTransform::Of(*face) : nullptr;
     return rt ? rt->ScreenPosition() : platform::Vec2(0);
   }
+  std::vector<platform::Key> releaseKeys;  // pressed last frame, go up this one
   float Width() { return static_cast<float>(Scene().GetInput().ScreenWidth()); }
   float Height() { return static_cast<float>(Scene().GetInput().ScreenHeight()); }
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/audio/audio_device.h"
 #include "platform/backend.h"
@@ -25,12 +26,18 @@ class HeadlessBackend : public Backend {
   // Ends the run after this many frames (0 = never).
   void SetFrameLimit(uint64_t frames) { frameLimit_ = frames; }
   uint64_t FramesPolled() const { return frame_; }
+  // Scripted safe-area insets (a phone's notch in a test).
+  void SetSafeInsets(const ScreenInsets& insets) { insets_ = insets; }
+  // The buzzes asked for so far, in milliseconds each.
+  const std::vector<int>& Vibrations() const { return vibrations_; }
 
   bool PollInput(Input& input) override;
   float FrameDeltaSeconds() override { return frameSeconds_; }
   void Draw(Scene&) override {}
   void Present(int) override {}
   AudioDevice& Audio() override { return *audio_; }
+  ScreenInsets SafeInsets() const override { return insets_; }
+  void Vibrate(int milliseconds) override { vibrations_.push_back(milliseconds); }
   const char* Name() const override { return "headless"; }
 
  private:
@@ -40,6 +47,8 @@ class HeadlessBackend : public Backend {
   uint64_t frameLimit_ = 0;
   InputScript script_;
   std::unique_ptr<AudioDevice> audio_;
+  ScreenInsets insets_;
+  std::vector<int> vibrations_;
 };
 
 }  // namespace platform

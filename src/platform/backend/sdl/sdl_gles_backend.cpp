@@ -121,6 +121,7 @@ bool SdlGlesBackend::Open(const SdlGlesOptions& options, std::string& error) {
 
   UpdateDrawableSize();
   InitRenderer(options.fonts, options.clearColour);
+  if (!offscreen_) OpenHaptic();
 
   Log::Info("backend", renderer_ + ", " + SDL_GetCurrentVideoDriver() + " video, drawable " +
                            std::to_string(DrawableWidth()) + "x" + std::to_string(DrawableHeight()) +
@@ -131,6 +132,8 @@ bool SdlGlesBackend::Open(const SdlGlesOptions& options, std::string& error) {
 
 SdlGlesBackend::~SdlGlesBackend() {
   // GL objects go while the context still exists.
+  if (haptic_ != nullptr) SDL_HapticClose(static_cast<SDL_Haptic*>(haptic_));
+  if (hapticStarted_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
   ReleaseRenderer();
   if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -157,25 +160,70 @@ void SdlGlesBackend::UpdateDrawableSize() {
   SetDrawableSize(widthPx, heightPx);
 }
 
+// Without a window manager nobody honours the fullscreen request's "give me
+// my old size back" on the way out (and nobody moves the window to the
+// screen's corner on the way in), so the window's place is set here both ways:
+// entering covers the display exactly, leaving restores the window it was.
 void SdlGlesBackend::SetFullscreen(bool on) {
   if (offscreen_ || on == fullscreen_) return;
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  }
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning("backend", std::string("fullscreen could not be ") + (on ? "entered: " : "left: ") + SDL_GetError());
     return;
   }
   fullscreen_ = on;
+  SDL_Rect display;
+  if (on && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0) {
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+  } else if (!on && windowedWidth_ > 0 && windowedHeight_ > 0) {
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+  }
   UpdateDrawableSize();
 }
 
+// ---- vibration ----
+
+void SdlGlesBackend::OpenHaptic() {
+  if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;  // no haptic support in this SDL: nothing buzzes
+  hapticStarted_ = true;
+  for (int i = 0; i < SDL_NumHaptics() && haptic_ == nullptr; ++i) {
+    SDL_Haptic* h = SDL_HapticOpen(i);
+    if (h == nullptr) continue;
+    if (SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
+      haptic_ = h;
+      Log::Info("backend", std::string("vibration through ") + (SDL_HapticName(i) ? SDL_HapticName(i) : "a haptic device"));
+    } else {
+      SDL_HapticClose(h);
+    }
+  }
+}
+
+void SdlGlesBackend::Vibrate(int milliseconds) {
+  constexpr float kRumbleStrength = 0.6f;  // 0..1: a nudge, not an alarm
+  if (haptic_ == nullptr || milliseconds <= 0) return;
+  SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(haptic_), kRumbleStrength, static_cast<Uint32>(milliseconds));
+}
+
 // ---- input ----
+
+// Whatever was held is let go (the up events will not come to us), and the
+// game hears that the player has gone.
+void SdlGlesBackend::LetGo(Input& input) {
+  input.ReleaseAll();
+  router_.Reset();
+  input.PushFocusLost();
+}
 
 void SdlGlesBackend::SetPausedFlag(bool& flag, bool on, Input& input) {
   bool wasPaused = Paused();
   flag = on;
   if (Paused() && !wasPaused) {
-    // Whatever was held is let go: the up events will not come to us.
-    input.ReleaseAll();
-    router_.Reset();
+    LetGo(input);
   }
   if (!Paused() && wasPaused) {
     lastFrameTicks_ = 0;  // the time away is not game time
@@ -204,8 +252,7 @@ bool SdlGlesBackend::PollInput(Input& input) {
           case SDL_WINDOWEVENT_CLOSE: running = false; break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED: UpdateDrawableSize(); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: SetPausedFlag(focusLost_, true, input); break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: SetPausedFlag(focusLost_, false, input); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: LetGo(input); break;
           case SDL_WINDOWEVENT_MINIMIZED: SetPausedFlag(minimized_, true, input); break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED: SetPausedFlag(minimized_, false, input); break;

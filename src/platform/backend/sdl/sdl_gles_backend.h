@@ -57,11 +57,20 @@ class SdlGlesBackend : public Backend, public GlesRenderer {
   // ---- Backend ----
   bool PollInput(Input& input) override;
   float FrameDeltaSeconds() override;
-  bool Paused() const override { return focusLost_ || minimized_ || background_; }
+  // Minimised or in the background: nothing is seen, nothing is stepped. A
+  // window that only lost focus keeps drawing (the game shows its pause
+  // screen and waits).
+  bool Paused() const override { return minimized_ || background_; }
   void Draw(Scene& scene) override { RenderFrame(scene); }
   void Present(int targetFrameRate) override;
   AudioDevice& Audio() override { return *audio_; }
   FrameStats LastFrameStats() const override { return RenderedStats(); }
+  // SDL 2.26 has no display safe area (a later SDL reports the notch); a
+  // desktop window has none, so this is zero until then.
+  ScreenInsets SafeInsets() const override { return {}; }
+  // Rumbles the first haptic device SDL finds (a phone's vibration motor, a
+  // pad); a desktop without one does nothing.
+  void Vibrate(int milliseconds) override;
   // Call between Draw and Present (Engine::afterDraw): reads the frame drawn.
   bool SaveScreenshot(const std::string& path) override;
   const char* Name() const override { return "sdl_gles"; }
@@ -84,6 +93,8 @@ class SdlGlesBackend : public Backend, public GlesRenderer {
   bool Open(const SdlGlesOptions& options, std::string& error);
   void UpdateDrawableSize();
   void SetPausedFlag(bool& flag, bool on, Input& input);
+  void LetGo(Input& input);
+  void OpenHaptic();
   void SleepTicks(uint64_t ticks) const;
 
   SDL_Window* window_ = nullptr;
@@ -92,11 +103,14 @@ class SdlGlesBackend : public Backend, public GlesRenderer {
   bool setVideoDriverHint_ = false;
   bool offscreen_ = false;
   bool fullscreen_ = false;
+  int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;  // points, before fullscreen
   std::string renderer_;
 
   int windowWidth_ = 0, windowHeight_ = 0;  // points
 
-  bool focusLost_ = false;
+  void* haptic_ = nullptr;  // SDL_Haptic with rumble, or none
+  bool hapticStarted_ = false;
+
   bool minimized_ = false;
   bool background_ = false;
   PointerRouter router_;
