@@ -40,6 +40,9 @@ std::string UsageText() {
   --headless            no window and no GL: simulation only
   --size WxH            window or offscreen size in pixels (default 720x1280)
   --fullscreen          start fullscreen (F11 toggles)
+  --scene-scale S       draw the 3D scene at S (0.5 to 1) of the resolution,
+                        the UI at full; without it the scale drops while
+                        frames run long (a window) or stays 1 (offscreen)
   --autoplay [SKILL]    a bot plays through the real input path; SKILL is
                         good (the default), careless or random. Progress is
                         kept in memory unless --data-dir is given
@@ -97,6 +100,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--sandbox") o.sandbox = true;
     else if (a == "--size") {
       if (!value(v) || !ParseSize(v, o.width, o.height)) return fail("expected WIDTHxHEIGHT, e.g. 720x1280");
+    } else if (a == "--scene-scale") {
+      if (!value(v) || !ParseNumber(v, o.sceneScale) || o.sceneScale < 0.5f || o.sceneScale > 1.0f)
+        return fail("expected a scale from 0.5 to 1");
     } else if (a == "--levels") {
       if (!value(v) || !ParseNumber(v, o.levels) || o.levels < 0) return fail("expected a count of levels >= 0");
     } else if (a == "--frames") {

@@ -126,6 +126,8 @@ bool SdlGlesBackend::Open(const SdlGlesOptions& options, std::string& error) {
 
   UpdateDrawableSize();
   clearColour_ = options.clearColour;
+  if (offscreen_) sceneScale_.SetFixed(1.0f);  // the same pictures on every run
+  sceneScale_.SetFrameTimeShowsSpare(!vsyncAccepted);
 
   fonts_.Build(options.fonts);
   int regular = fonts_.FaceIndex("regular");
@@ -150,6 +152,8 @@ bool SdlGlesBackend::Open(const SdlGlesOptions& options, std::string& error) {
 SdlGlesBackend::~SdlGlesBackend() {
   if (metrics_ && &FontMetrics::Active() == metrics_.get()) FontMetrics::Install(nullptr);
   // GL objects go while the context still exists.
+  for (void*& fence : frameFences_)
+    if (fence != nullptr) glDeleteSync(static_cast<GLsync>(fence));
   passes_.clear();
   textures_.Clear();
   uiPass_.reset();
@@ -202,6 +206,7 @@ void SdlGlesBackend::SetPausedFlag(bool& flag, bool on, Input& input) {
   }
   if (!Paused() && wasPaused) {
     lastFrameTicks_ = 0;  // the time away is not game time
+    frameEndTicks_ = 0;   // nor a long frame
     pacer_.Restart();
   }
 }
@@ -317,12 +322,38 @@ void SdlGlesBackend::Present(int targetFrameRate) {
   }
   SDL_GL_SwapWindow(window_);
   framePending_ = false;
-  uint64_t wait = pacer_.AfterSwap(SDL_GetPerformanceCounter(), targetFrameRate);
+  // This frame's fence joins the queue (the oldest was waited for in Draw).
+  for (size_t i = 0; i + 1 < frameFences_.size(); ++i) std::swap(frameFences_[i], frameFences_[i + 1]);
+  if (frameFences_.back() != nullptr) glDeleteSync(static_cast<GLsync>(frameFences_.back()));
+  frameFences_.back() = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();  // an offscreen surface's swap does not start the frame's work
+
+  const uint64_t now = SDL_GetPerformanceCounter();
+  uint64_t wait = pacer_.AfterSwap(now, targetFrameRate);
   if (pacer_.VsyncIneffective() && !loggedIneffectiveVsync_) {
     loggedIneffectiveVsync_ = true;
     Log::Info("backend", "vsync was accepted but swaps do not wait for the display; capping the frame rate");
   }
+  sceneScale_.SetFrameTimeShowsSpare(pacer_.Capping());
+  // The frame's work: from the end of the last one, less what we slept then.
+  if (frameEndTicks_ != 0 && now > frameEndTicks_ + pacingSleepTicks_)
+    sceneScale_.AfterFrame(static_cast<double>(now - frameEndTicks_ - pacingSleepTicks_) /
+                               static_cast<double>(ticksPerSecond_),
+                           targetFrameRate);
   if (wait > 0) SleepTicks(wait);
+  frameEndTicks_ = SDL_GetPerformanceCounter();
+  pacingSleepTicks_ = frameEndTicks_ - now;
+}
+
+void SdlGlesBackend::WaitForFrameSlot() {
+  // The oldest fence is the frame before the last: once it is done at most
+  // the last frame and the one about to be drawn are in flight.
+  void*& oldest = frameFences_.front();
+  if (oldest == nullptr) return;
+  constexpr GLuint64 kForeverNs = 5'000'000'000;  // a GPU that hangs longer than this is lost anyway
+  glClientWaitSync(static_cast<GLsync>(oldest), GL_SYNC_FLUSH_COMMANDS_BIT, kForeverNs);
+  glDeleteSync(static_cast<GLsync>(oldest));
+  oldest = nullptr;
 }
 
 // ---- drawing ----
@@ -350,6 +381,7 @@ void SdlGlesBackend::RemovePass(GlPass* pass) {
 }
 
 void SdlGlesBackend::Draw(Scene& scene) {
+  WaitForFrameSlot();
   FrameStats stats;
   uiPass_->BeginFrame();
   ResetPassState();

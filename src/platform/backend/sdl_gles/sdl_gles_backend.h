@@ -18,9 +18,13 @@
 //
 // Pacing: vsync when the driver honours it; otherwise (refused, an offscreen
 // window, or a swap that plainly does not wait) Present sleeps to the scene's
-// target frame rate.
+// target frame rate. At most MAX_FRAMES_IN_FLIGHT frames are queued to the
+// GPU: Draw waits until the frame before the last one has finished (a fence
+// per frame), so the driver's queue, and the memory it holds, stay bounded
+// even where a swap does not flush (an offscreen surface).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +38,7 @@
 #include "platform/backend/sdl_gles/gl_pass.h"
 #include "platform/backend/sdl_gles/gl_texture_cache.h"
 #include "platform/backend/sdl_gles/pointer_router.h"
+#include "platform/backend/sdl_gles/resolution_scale.h"
 #include "platform/math/math.h"
 
 struct SDL_Window;
@@ -65,6 +70,7 @@ class SdlGlesBackend : public Backend {
   // given) if there is no video device, no ES 3 context or no window; the
   // caller then falls back to the headless backend. Never aborts.
   static std::unique_ptr<SdlGlesBackend> Create(const SdlGlesOptions& options, std::string* error = nullptr);
+  static constexpr int MAX_FRAMES_IN_FLIGHT = 2;
   ~SdlGlesBackend() override;
   SdlGlesBackend(const SdlGlesBackend&) = delete;
   SdlGlesBackend& operator=(const SdlGlesBackend&) = delete;
@@ -91,6 +97,16 @@ class SdlGlesBackend : public Backend {
   // GPU copies of CPU textures, shared by every pass.
   GlTextureCache& Textures() { return textures_; }
   void SetClearColour(Rgba colour) { clearColour_ = colour; }
+  Rgba ClearColour() const { return clearColour_; }
+
+  // ---- resolution of the 3D scene ----
+  // The share of each side of the drawable the scene passes draw at (the UI
+  // is always at full resolution). It follows the frame time in a window;
+  // offscreen it stays at 1 so every run gives the same pictures.
+  // SetSceneScale(s) holds it at s (MIN_SCALE..1); 0 lets it follow.
+  float SceneScale() const { return sceneScale_.Scale(); }
+  void SetSceneScale(float scale) { sceneScale_.SetFixed(scale); }
+  static constexpr float MIN_SCENE_SCALE = ResolutionScale::MIN_SCALE;
 
   // ---- audio ----
   // Replaces the silent device; do it before an Engine is made on this
@@ -116,6 +132,7 @@ class SdlGlesBackend : public Backend {
   void ResetPassState() const;
   void SetPausedFlag(bool& flag, bool on, Input& input);
   void SleepTicks(uint64_t ticks) const;
+  void WaitForFrameSlot();  // until at most one presented frame is unfinished
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
@@ -151,6 +168,10 @@ class SdlGlesBackend : public Backend {
   std::vector<std::unique_ptr<GlPass>> passes_;
   FrameStats lastStats_;
   std::vector<uint8_t> readback_;  // screenshot scratch, reused
+  ResolutionScale sceneScale_;
+  std::array<void*, MAX_FRAMES_IN_FLIGHT> frameFences_{};  // GLsync of presented frames, oldest first
+  uint64_t frameEndTicks_ = 0;  // when the last Present returned (0: none yet)
+  uint64_t pacingSleepTicks_ = 0;  // of that Present's sleep
 };
 
 }  // namespace platform
