@@ -14,7 +14,7 @@
 //                   button to the end of the run (one iteration): frame times
 //                   (median, 95th percentile), the peak draw calls and
 //                   triangles of any frame and how many frames went over the
-//                   budgets (150 draw calls, 200k triangles). The peaks come
+//                   budgets (100 draw calls, 200k triangles). The peaks come
 //                   from moments GameFrame does not see, such as a change of
 //                   look.
 // Every benchmark reports the median of its iterations as median_ms (the
@@ -25,7 +25,8 @@
 //   build/release/bench/game_bench --shot /tmp/run.png [--shot-seconds 3]
 //       [--shot-stage 0..3]
 //   build/release/bench/game_bench --benchmark_filter=GameRun --peak-shot /tmp/peak.png
-// Both take --size WxH (default 720x1280), --no-shadows and --lod-pixels X.
+// Both take --size WxH (default 720x1280), --no-shadows, --lod-pixels X and
+// --scene-scale S (the 3D scene held at S of the resolution, 0.5..1; else 1).
 // The second form writes the frame the benchmarks measure (the run
 // --shot-seconds after the start button) and exits, to check by eye what is
 // being timed; --peak-shot writes GameRun's frame with the most draw calls.
@@ -171,6 +172,7 @@ void Boot(Game& g, std::unique_ptr<platform::Backend> backend) {
   g.Frame();
 }
 
+float gSceneScale = 1;   // --scene-scale S
 float gLodPixels = -1;  // --lod-pixels X: the scene pass's level-of-detail error (0 = full meshes)
 bool gShadows = true;  // --no-shadows: to tell shadow faults from shading, and their cost
 
@@ -178,6 +180,7 @@ bool BootGl(Game& g) {
   auto backend = OpenGl(g.error);
   if (!backend) return false;
   g.gl = backend.get();
+  g.gl->SetSceneScale(gSceneScale);
   auto* pass = static_cast<platform::ScenePass*>(backend->AddPass(std::make_unique<platform::ScenePass>(*backend)));
   pass->GetSettings().shadows = gShadows;
   if (gLodPixels >= 0) pass->GetSettings().lodPixels = gLodPixels;
@@ -285,7 +288,7 @@ std::string gPeakShot;  // --peak-shot FILE: GameRun's frame with the most draw 
 void GameRun(benchmark::State& state) {
   using Status = game::PlayerController::PlayerStatus;
   constexpr double kMaxSeconds = 120;
-  constexpr int kDrawCallBudget = 150, kTriangleBudget = 200000;
+  constexpr int kDrawCallBudget = 100, kTriangleBudget = 200000;
   Game g;
   if (!BootGl(g)) {
     state.SkipWithError(("no offscreen GL: " + g.error).c_str());
@@ -381,6 +384,8 @@ int main(int argc, char** argv) {
       gShadows = false;
     } else if (hasValue && std::strcmp(argv[i], "--lod-pixels") == 0) {
       gLodPixels = static_cast<float>(std::atof(argv[++i]));
+    } else if (hasValue && std::strcmp(argv[i], "--scene-scale") == 0) {
+      gSceneScale = static_cast<float>(std::atof(argv[++i]));
     } else if (hasValue && std::strcmp(argv[i], "--shot") == 0) {
       shot = argv[++i];
     } else if (hasValue && std::strcmp(argv[i], "--peak-shot") == 0) {

@@ -44,6 +44,9 @@ std::string UsageText() {
   --size WxH            window or offscreen size in pixels, each from 64 to
                         16384 (default 720x1280)
   --fullscreen          start fullscreen (F11 toggles)
+  --scene-scale S       draw the 3D scene at S (0.5 to 1) of the resolution,
+                        the UI at full; without it the scale drops while
+                        frames run long (a window) or stays 1 (offscreen)
   --autoplay [SKILL]    a bot plays through the real input path; SKILL is
                         good (the default), careless or random. Progress is
                         kept in memory unless --data-dir is given
@@ -115,6 +118,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v) || !ParseSize(v, o.width, o.height))
         return refuse(v, "expected WIDTHxHEIGHT with each from " + std::to_string(MIN_SIZE_PX) + " to " +
                              std::to_string(MAX_SIZE_PX) + " pixels, e.g. 720x1280");
+    } else if (a == "--scene-scale") {
+      if (!value(v) || !ParseNumber(v, o.sceneScale) || !(o.sceneScale >= 0.5f && o.sceneScale <= 1.0f))
+        return refuse(v, "expected a scale from 0.5 to 1");
     } else if (a == "--levels") {
       if (!value(v) || !ParseNumber(v, o.levels) || o.levels < 1)
         return refuse(v, "expected a whole number of levels from 1 to " + std::to_string(INT32_MAX));

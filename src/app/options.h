@@ -40,6 +40,10 @@ struct Options {
   int width = 720;
   int height = 1280;
   bool fullscreen = false;
+  // The share of each side of the window the 3D scene is drawn at (the UI
+  // stays at full resolution); 0: it follows the frame time in a window and
+  // is 1 offscreen.
+  float sceneScale = 0;
   // Limits; 0 (not accepted from the command line) means none.
   int levels = 0;        // stop after this many levels
   int64_t frames = 0;    // stop after this many frames

@@ -152,6 +152,7 @@ EngineSetup OpenEngine(const Options& options, std::string& error) {
   if (gl) {
     if (!options.mute) gl->SetAudio(std::make_unique<platform::OpenAlAudioDevice>());
     gl->AddPass(std::make_unique<platform::ScenePass>(*gl));
+    if (options.sceneScale > 0) gl->SetSceneScale(options.sceneScale);
     setup.gl = gl.get();
     backend = std::move(gl);
   }
@@ -232,14 +233,39 @@ int RunFrames(EngineSetup& setup, const Options& options) {
       if (liveBeforeFrame) liveBeforeFrame(input, seconds);
     };
 
+  // What the frames drew: the peaks and how many frames went over the
+  // frame's budgets, printed at the end of a drawn run.
+  struct DrawPeaks {
+    uint64_t frames = 0, overCalls = 0, overTriangles = 0;
+    int calls = 0, triangles = 0;
+    uint64_t callsFrame = 0, trianglesFrame = 0;
+  } peaks;
   for (;;) {
     if (!engine.Step()) break;
+    if (setup.gl != nullptr) {
+      const platform::FrameStats drawn = setup.gl->LastFrameStats();
+      const uint64_t frame = scene.GetTime().frameCount;
+      ++peaks.frames;
+      peaks.overCalls += drawn.drawCalls > FRAME_DRAW_CALLS;
+      peaks.overTriangles += drawn.triangles > FRAME_TRIANGLES;
+      if (drawn.drawCalls > peaks.calls) peaks.calls = drawn.drawCalls, peaks.callsFrame = frame;
+      if (drawn.triangles > peaks.triangles) peaks.triangles = drawn.triangles, peaks.trianglesFrame = frame;
+    }
     const platform::Time& t = scene.GetTime();
     if (frameLimit > 0 && static_cast<int64_t>(t.frameCount) >= frameLimit) break;
     if (secondsLimit > 0 && t.time >= secondsLimit) break;
   }
   engine.beforeFrame = liveBeforeFrame;
   engine.afterDraw = nullptr;
+  if (peaks.frames > 0)
+    platform::Log::Info(kTag, "drawn " + std::to_string(peaks.frames) + " frames: at most " +
+                                  std::to_string(peaks.calls) + " draw calls (frame " +
+                                  std::to_string(peaks.callsFrame) + ") and " + std::to_string(peaks.triangles) +
+                                  " triangles (frame " + std::to_string(peaks.trianglesFrame) + "); " +
+                                  std::to_string(peaks.overCalls) + " frames over " +
+                                  std::to_string(FRAME_DRAW_CALLS) + " calls, " +
+                                  std::to_string(peaks.overTriangles) + " over " +
+                                  std::to_string(FRAME_TRIANGLES) + " triangles");
 
   for (size_t i = 0; i < options.screenshots.size(); ++i)
     if (!taken[i])

@@ -39,6 +39,10 @@ struct EngineSetup {
 // A headless run with no limit of its own stops after this much game time:
 // without a screen nobody could end it, and it would spin a core forever.
 inline constexpr double HEADLESS_DEFAULT_SECONDS = 10.0;
+// A frame's drawing budget on a phone; a drawn run ends by saying how many
+// frames went over it.
+inline constexpr int FRAME_DRAW_CALLS = 100;
+inline constexpr int FRAME_TRIANGLES = 200000;
 
 // ---- the whole run ----
 // Opens the engine, lets `build` make the scene, runs it; the exit code.

@@ -57,10 +57,15 @@ void ApplyTheme(platform::Scene& scene, const std::string& theme) {
   env.fogEndM = 260;
 }
 
-void AddPieces(platform::Scene& scene, platform::SceneNode* parent, const std::vector<LevelMeshPiece>& pieces) {
+// Each renderer's mesh handle shares ownership of the whole geometry: it
+// lives while any instance draws it and goes (with its GPU copy) once the
+// last instance of the level is destroyed.
+void AddPieces(platform::Scene& scene, platform::SceneNode* parent, const std::vector<LevelMeshPiece>& pieces,
+               const std::shared_ptr<const LevelGeometry>& owner) {
   for (const auto& piece : pieces) {
     platform::SceneNode* node = scene.CreateNode(piece.name, parent);
-    auto* renderer = node->AddComponent<platform::MeshRenderer>(piece.mesh, piece.material);
+    std::shared_ptr<const platform::Mesh> mesh(owner, piece.mesh.get());
+    auto* renderer = node->AddComponent<platform::MeshRenderer>(mesh, piece.material);
     // The ground and the road are never in front of anything worth a shadow.
     renderer->castShadows = piece.name.rfind("Scenery", 0) == 0;
   }
@@ -159,9 +164,9 @@ platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* par
   auto* track = trackNode->AddComponent<platform::TrackSpline>();
   track->SetPoints(level.track.points);
 
-  AddPieces(scene, scene.CreateNode("Road", root), geometry->road);
-  AddPieces(scene, scene.CreateNode("Ground", root), geometry->ground);
-  AddPieces(scene, scene.CreateNode("Scenery", root), geometry->scenery);
+  AddPieces(scene, scene.CreateNode("Road", root), geometry->road, geometry);
+  AddPieces(scene, scene.CreateNode("Ground", root), geometry->ground, geometry);
+  AddPieces(scene, scene.CreateNode("Scenery", root), geometry->scenery, geometry);
 
   platform::SceneNode* blockers = scene.CreateNode("Blockers", root);
   for (size_t i = 0; i < level.blockers.size() && i < geometry->blockers.size(); ++i) {
@@ -203,15 +208,22 @@ const platform::Template* RegisterLevelTemplate(platform::Templates& templates, 
 
 const platform::Template* RegisterLevelTemplate(platform::Templates& templates, const LevelData& level,
                                                 const std::string& key, const SteeringFeel& feel) {
+  // The template only watches the geometry: the instances' renderers own
+  // it, so a level nobody plays holds no meshes (a restart, built before the
+  // old instance goes, shares the old one's).
   struct Shared {
     LevelData data;
     SteeringFeel feel;
-    std::shared_ptr<const LevelGeometry> geometry;  // made at the first instantiation
+    std::weak_ptr<const LevelGeometry> geometry;
   };
-  auto shared = std::make_shared<Shared>(Shared{level, feel, nullptr});
+  auto shared = std::make_shared<Shared>(Shared{level, feel, {}});
   templates.Register(key, [shared](platform::Scene& scene, platform::SceneNode* parent) {
-    if (!shared->geometry) shared->geometry = MakeLevelGeometry(shared->data, shared->feel);
-    return BuildLevel(scene, parent, shared->data, shared->geometry);
+    std::shared_ptr<const LevelGeometry> geometry = shared->geometry.lock();
+    if (!geometry) {
+      geometry = MakeLevelGeometry(shared->data, shared->feel);
+      shared->geometry = geometry;
+    }
+    return BuildLevel(scene, parent, shared->data, geometry);
   });
   return templates.Load(key);
 }

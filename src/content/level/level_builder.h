@@ -1,9 +1,10 @@
 // Turns a level's data into a level template: a node tree with LevelSettings
 // on its root (road width, path height, start position, the track, the
 // collectibles host), the TrackSpline, the road, the ground, the path
-// blockers and the scenery. The drawable part is worked out once per
-// template and shared by every instance, so re-instantiating a level at
-// every level change costs only the nodes.
+// blockers and the scenery. The drawable part is worked out once and shared
+// by the instances that live at the same time, so a restart (the new
+// instance is built before the old one goes) costs only the nodes; once a
+// level's last instance is destroyed its geometry is freed, on the GPU too.
 //
 // Tree of an instance (names are stable; tests and tools look them up):
 //   <level name>      LevelSettings
@@ -55,8 +56,8 @@ platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* par
                                 const std::shared_ptr<const LevelGeometry>& geometry);
 platform::SceneNode* BuildLevel(platform::Scene& scene, platform::SceneNode* parent, const LevelData& level);
 
-// Registers the level under its name. The geometry is made on the first
-// instantiation and kept by the template.
+// Registers the level under its name. The geometry is made when an
+// instance is built while no other instance of the level lives.
 // `feel` places the path blockers' hedges (see SteeringFeel).
 const platform::Template* RegisterLevelTemplate(platform::Templates& templates, const LevelData& level,
                                                 const SteeringFeel& feel = {});

@@ -169,6 +169,38 @@ TEST(LevelBuilder, InstancesShareTheirMeshesAndMaterials) {
   EXPECT_LE(materials.size(), 2u);
 }
 
+// The template keeps no geometry: once the last instance is destroyed the
+// road, ground and scenery meshes are freed (the renderer then frees their
+// GPU copies); an instance built while another lives shares its meshes.
+TEST(LevelBuilder, ALevelNobodyPlaysHoldsNoMeshes) {
+  DataErrors errors;
+  auto json = ParseJsonText(kSmallLevel, "small.json", errors);
+  auto level = ReadLevel(*json, "small.json", errors);
+  ASSERT_TRUE(level) << errors.Joined();
+  platform::Templates templates;
+  const platform::Template* t = RegisterLevelTemplate(templates, *level);
+
+  platform::Scene scene;
+  platform::SceneNode* first = t->Instantiate(scene);
+  const std::shared_ptr<const platform::Mesh>& roadMesh =
+      first->FindDeep("Road")->Children().front()->GetComponent<platform::MeshRenderer>()->GetMesh();
+  const std::weak_ptr<const platform::Mesh> road = roadMesh;
+  const platform::Mesh* roadAddress = roadMesh.get();
+  // A restart: the new instance is built before the old one goes.
+  platform::SceneNode* second = t->Instantiate(scene);
+  scene.Destroy(first);
+  scene.EndFrame();
+  ASSERT_FALSE(road.expired());
+  EXPECT_EQ(second->FindDeep("Road")->Children().front()->GetComponent<platform::MeshRenderer>()->GetMesh().get(),
+            roadAddress);
+  scene.Destroy(second);
+  scene.EndFrame();
+  EXPECT_TRUE(road.expired()) << "the template kept the level's geometry";
+  // And it is made again for the next visit.
+  platform::SceneNode* again = t->Instantiate(scene);
+  EXPECT_NE(again->FindDeep("Road")->Children().front()->GetComponent<platform::MeshRenderer>()->GetMesh(), nullptr);
+}
+
 TEST(LevelBuilder, BlockerBoxSitsOnItsStretchOfTrack) {
   DataErrors errors;
   auto level = ReadLevel(*ParseJsonText(kSmallLevel, "small.json", errors), "small.json", errors);

@@ -29,6 +29,7 @@
 #include "platform/backend/gles/gl_objects.h"
 #include "platform/backend/gles/gl_pass.h"
 #include "platform/backend/gles/gl_texture_cache.h"
+#include "platform/backend/gles/resolution_scale.h"
 #include "platform/math/math.h"
 
 namespace platform {
@@ -55,6 +56,17 @@ class GlesRenderer {
   // GPU copies of CPU textures, shared by every pass.
   GlTextureCache& Textures() { return textures_; }
   void SetClearColour(Rgba colour) { clearColour_ = colour; }
+  Rgba ClearColour() const { return clearColour_; }
+
+  // ---- resolution of the 3D scene ----
+  // The share of each side of the drawable the scene passes draw at (the UI
+  // is always at full resolution). The window half feeds it frame times
+  // (a window: it follows them; offscreen it is held at 1 so every run gives
+  // the same pictures). SetSceneScale(s) holds it at s (MIN_SCENE_SCALE..1);
+  // 0 lets it follow.
+  float SceneScale() const { return sceneScale_.Scale(); }
+  void SetSceneScale(float scale) { sceneScale_.SetFixed(scale); }
+  static constexpr float MIN_SCENE_SCALE = ResolutionScale::MIN_SCALE;
 
   // ---- the drawable ----
   int DrawableWidth() const { return drawableWidth_; }
@@ -70,6 +82,7 @@ class GlesRenderer {
   // Frees every GL object; the context must still be current.
   void ReleaseRenderer();
   void SetDrawableSize(int widthPx, int heightPx);
+  ResolutionScale& SceneScaleControl() { return sceneScale_; }
   // Clears, runs the passes and the UI; the frame waits to be presented.
   void RenderFrame(Scene& scene);
   void MarkPresented() { framePending_ = false; }
@@ -94,6 +107,7 @@ class GlesRenderer {
   std::vector<std::unique_ptr<GlPass>> passes_;
   FrameStats lastStats_;
   std::vector<uint8_t> readback_;  // screenshot scratch, reused
+  ResolutionScale sceneScale_;
 };
 
 }  // namespace platform

@@ -190,6 +190,7 @@ ScenePass::ScenePass(GlesRenderer& backend) : backend_(backend), worldUi_(backen
   ok = skyProgram_.Build("scene sky", ss::SkyVertex(), ss::SkyFragment()) && ok;
   ok = particleProgram_.Build("scene particles", ss::ParticleVertex(), ss::ParticleFragment()) && ok;
   ready_ = ok;
+  targetCopies_ = SceneTarget::DefaultFramebufferTakesCopies();
   if (!ok) {
     Log::Error("render", "scene pass disabled: a scene shader did not build (see above)");
     return;
@@ -229,7 +230,47 @@ void ScenePass::Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats)
   cameras_.clear();
   world.CollectCameras(cameras_);
   worldUi_.BeginFrame();
-  for (Camera* camera : cameras_) DrawCamera(scene, world, *camera, widthPx, heightPx, stats);
+
+  // The scene at the backend's resolution scale: into the scaled target,
+  // copied up, then the world-space UI at full resolution on the copied
+  // depth. At full scale, straight into the frame.
+  const float scale = backend_.SceneScale();
+  int sceneW = widthPx, sceneH = heightPx;
+  if (scale < 1.0f && targetCopies_) {
+    sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(widthPx) * scale)));
+    sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(heightPx) * scale)));
+  }
+  const bool scaled = (sceneW != widthPx || sceneH != heightPx) && target_.Ensure(sceneW, sceneH);
+  if (!scaled) {
+    sceneW = widthPx;
+    sceneH = heightPx;
+    target_.Release();
+  }
+  sceneFramebuffer_ = 0;
+  if (scaled) {
+    const Rgba sky = backend_.ClearColour();
+    target_.Begin(sky.r, sky.g, sky.b);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    sceneFramebuffer_ = static_cast<GLuint>(bound);
+  }
+  passStats_.sceneWidthPx = sceneW;
+  passStats_.sceneHeightPx = sceneH;
+  const bool worldUiLater = scaled && target_.DepthCopies();
+  for (Camera* camera : cameras_) DrawCamera(scene, world, *camera, sceneW, sceneH, !worldUiLater, stats);
+  if (scaled) {
+    target_.CopyToDefault(widthPx, heightPx);
+    sceneFramebuffer_ = 0;
+    if (worldUiLater) {
+      const float aspect = static_cast<float>(widthPx) / static_cast<float>(std::max(heightPx, 1));
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      for (Camera* camera : cameras_)
+        passStats_.worldUiItems +=
+            worldUi_.Draw(scene, *camera, camera->Projection(aspect) * camera->View(), widthPx, heightPx, stats);
+      glDisable(GL_DEPTH_TEST);
+    }
+  }
   meshes_.Collect();
   backend_.Textures().Collect();
 
@@ -253,7 +294,7 @@ void ScenePass::EndStep(Step step) {
 }
 
 void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int widthPx, int heightPx,
-                           FrameStats& stats) {
+                           bool withWorldUi, FrameStats& stats) {
   ++passStats_.cameras;
   stepStartTicks_ = 0;
   EndStep(kStepCollect);  // starts the clock
@@ -338,7 +379,7 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
   EndStep(kStepShadow);
 
   // Into the frame, as the camera clears.
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
   glViewport(0, 0, widthPx, heightPx);
   glDepthMask(GL_TRUE);
   glClearDepthf(1.0f);
@@ -373,7 +414,7 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
   glActiveTexture(GL_TEXTURE0 + kUnitShadow);
   glBindTexture(GL_TEXTURE_2D, 0);
   EndStep(kStepTransparent);
-  passStats_.worldUiItems += worldUi_.Draw(scene, camera, frame_.viewProjection, widthPx, heightPx, stats);
+  if (withWorldUi) passStats_.worldUiItems += worldUi_.Draw(scene, camera, frame_.viewProjection, widthPx, heightPx, stats);
   EndStep(kStepWorldUi);
   state_ = {};
   currentProgram_ = -1;

@@ -48,6 +48,12 @@
 //   "_DistTex"           distortion texture (rg around 0.5) tiled by "_DistTiling"
 // The edge is where the mesh's uv reaches 0 or 1 (a plane's outline).
 //
+// Resolution: the cameras draw at the backend's SceneScale() of the
+// drawable into a SceneTarget, copied up (colour filtered, depth as it is);
+// the world-space UI then draws at full resolution on the copied depth, as
+// the screen UI does after it. Detail levels are picked for the pixels
+// actually drawn, so a smaller scale also draws coarser far meshes.
+//
 // Counting: one draw call per batch, sky and particle emitter; triangles are
 // indices / 3 times instances (shadow-map draws included: they are real
 // work).
@@ -62,6 +68,7 @@
 #include "platform/backend/gles/gl_pass.h"
 #include "platform/backend/gles/gl_program.h"
 #include "platform/backend/gles/particle_draw.h"
+#include "platform/backend/gles/scene_target.h"
 #include "platform/backend/gles/shadow_map.h"
 #include "platform/backend/gles/world_ui_draw.h"
 #include "platform/math/math.h"
@@ -112,6 +119,7 @@ class ScenePass : public GlPass {
     int particleDraws = 0;
     int instances = 0;  // renderer submeshes drawn, shadow map excluded
     int worldUiItems = 0;  // images and texts of world-space canvases
+  int sceneWidthPx = 0, sceneHeightPx = 0;  // what the scene was drawn at (the resolution scale)
     std::array<double, kStepCount> stepMs{};  // with Settings::timeSteps, summed over cameras
   };
 
@@ -185,7 +193,10 @@ class ScenePass : public GlPass {
   };
 
   // ---- frame steps ----
-  void DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int widthPx, int heightPx, FrameStats& stats);
+  // Into sceneFramebuffer_ at `widthPx` x `heightPx` (the scaled size); the
+  // world-space UI too when `withWorldUi` (else it is drawn after the copy).
+  void DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int widthPx, int heightPx, bool withWorldUi,
+                  FrameStats& stats);
   void CollectRenderers(RenderWorld& world, const Camera& camera, Vec3 cameraPosition);
   void BuildItems(Vec3 cameraPosition);
   // A tiled mesh's items: its tiles picked and their ranges streamed.
@@ -239,6 +250,9 @@ class ScenePass : public GlPass {
   ShadowMap shadowMap_;
   ParticleDraw particles_;
   WorldUiDraw worldUi_;
+  SceneTarget target_;       // the scaled scene's framebuffer
+  bool targetCopies_ = true;  // the default framebuffer takes copies (not multisampled)
+  GLuint sceneFramebuffer_ = 0;  // what the cameras draw into this frame (0: the frame itself)
   gl::GlBuffer instanceBuffer_{GL_ARRAY_BUFFER};
 
   // Per camera, reused (no allocation once warm).

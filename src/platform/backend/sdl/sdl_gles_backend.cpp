@@ -122,6 +122,8 @@ bool SdlGlesBackend::Open(const SdlGlesOptions& options, std::string& error) {
   UpdateDrawableSize();
   InitRenderer(options.fonts, options.clearColour);
   if (!offscreen_) OpenHaptic();
+  if (offscreen_) SceneScaleControl().SetFixed(1.0f);  // the same pictures on every run
+  SceneScaleControl().SetFrameTimeShowsSpare(!vsyncAccepted);
 
   Log::Info("backend", renderer_ + ", " + SDL_GetCurrentVideoDriver() + " video, drawable " +
                            std::to_string(DrawableWidth()) + "x" + std::to_string(DrawableHeight()) +
@@ -134,6 +136,8 @@ SdlGlesBackend::~SdlGlesBackend() {
   // GL objects go while the context still exists.
   if (haptic_ != nullptr) SDL_HapticClose(static_cast<SDL_Haptic*>(haptic_));
   if (hapticStarted_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+  for (void*& fence : frameFences_)
+    if (fence != nullptr) glDeleteSync(static_cast<GLsync>(fence));
   ReleaseRenderer();
   if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -227,6 +231,7 @@ void SdlGlesBackend::SetPausedFlag(bool& flag, bool on, Input& input) {
   }
   if (!Paused() && wasPaused) {
     lastFrameTicks_ = 0;  // the time away is not game time
+    frameEndTicks_ = 0;   // nor a long frame
     pacer_.Restart();
   }
 }
@@ -341,12 +346,38 @@ void SdlGlesBackend::Present(int targetFrameRate) {
   }
   SDL_GL_SwapWindow(window_);
   MarkPresented();
-  uint64_t wait = pacer_.AfterSwap(SDL_GetPerformanceCounter(), targetFrameRate);
+  // This frame's fence joins the queue (the oldest was waited for in Draw).
+  for (size_t i = 0; i + 1 < frameFences_.size(); ++i) std::swap(frameFences_[i], frameFences_[i + 1]);
+  if (frameFences_.back() != nullptr) glDeleteSync(static_cast<GLsync>(frameFences_.back()));
+  frameFences_.back() = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();  // an offscreen surface's swap does not start the frame's work
+
+  const uint64_t now = SDL_GetPerformanceCounter();
+  uint64_t wait = pacer_.AfterSwap(now, targetFrameRate);
   if (pacer_.VsyncIneffective() && !loggedIneffectiveVsync_) {
     loggedIneffectiveVsync_ = true;
     Log::Info("backend", "vsync was accepted but swaps do not wait for the display; capping the frame rate");
   }
+  SceneScaleControl().SetFrameTimeShowsSpare(pacer_.Capping());
+  // The frame's work: from the end of the last one, less what we slept then.
+  if (frameEndTicks_ != 0 && now > frameEndTicks_ + pacingSleepTicks_)
+    SceneScaleControl().AfterFrame(static_cast<double>(now - frameEndTicks_ - pacingSleepTicks_) /
+                               static_cast<double>(ticksPerSecond_),
+                           targetFrameRate);
   if (wait > 0) SleepTicks(wait);
+  frameEndTicks_ = SDL_GetPerformanceCounter();
+  pacingSleepTicks_ = frameEndTicks_ - now;
+}
+
+void SdlGlesBackend::WaitForFrameSlot() {
+  // The oldest fence is the frame before the last: once it is done at most
+  // the last frame and the one about to be drawn are in flight.
+  void*& oldest = frameFences_.front();
+  if (oldest == nullptr) return;
+  constexpr GLuint64 kForeverNs = 5'000'000'000;  // a GPU that hangs longer than this is lost anyway
+  glClientWaitSync(static_cast<GLsync>(oldest), GL_SYNC_FLUSH_COMMANDS_BIT, kForeverNs);
+  glDeleteSync(static_cast<GLsync>(oldest));
+  oldest = nullptr;
 }
 
 // ---- screenshots ----

@@ -10,9 +10,13 @@
 //
 // Pacing: vsync when the driver honours it; otherwise (refused, an offscreen
 // window, or a swap that plainly does not wait) Present sleeps to the scene's
-// target frame rate.
+// target frame rate. At most MAX_FRAMES_IN_FLIGHT frames are queued to the
+// GPU: Draw waits until the frame before the last one has finished (a fence
+// per frame), so the driver's queue, and the memory it holds, stay bounded
+// even where a swap does not flush (an offscreen surface).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +54,7 @@ class SdlGlesBackend : public Backend, public GlesRenderer {
   // given) if there is no video device, no ES 3 context or no window; the
   // caller then falls back to the headless backend. Never aborts.
   static std::unique_ptr<SdlGlesBackend> Create(const SdlGlesOptions& options, std::string* error = nullptr);
+  static constexpr int MAX_FRAMES_IN_FLIGHT = 2;
   ~SdlGlesBackend() override;
   SdlGlesBackend(const SdlGlesBackend&) = delete;
   SdlGlesBackend& operator=(const SdlGlesBackend&) = delete;
@@ -61,7 +66,10 @@ class SdlGlesBackend : public Backend, public GlesRenderer {
   // window that only lost focus keeps drawing (the game shows its pause
   // screen and waits).
   bool Paused() const override { return minimized_ || background_; }
-  void Draw(Scene& scene) override { RenderFrame(scene); }
+  void Draw(Scene& scene) override {
+    WaitForFrameSlot();
+    RenderFrame(scene);
+  }
   void Present(int targetFrameRate) override;
   AudioDevice& Audio() override { return *audio_; }
   FrameStats LastFrameStats() const override { return RenderedStats(); }
@@ -96,6 +104,7 @@ class SdlGlesBackend : public Backend, public GlesRenderer {
   void LetGo(Input& input);
   void OpenHaptic();
   void SleepTicks(uint64_t ticks) const;
+  void WaitForFrameSlot();  // until at most one presented frame is unfinished
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
@@ -121,6 +130,9 @@ class SdlGlesBackend : public Backend, public GlesRenderer {
   bool loggedIneffectiveVsync_ = false;
 
   std::unique_ptr<AudioDevice> audio_;
+  std::array<void*, MAX_FRAMES_IN_FLIGHT> frameFences_{};  // GLsync of presented frames, oldest first
+  uint64_t frameEndTicks_ = 0;  // when the last Present returned (0: none yet)
+  uint64_t pacingSleepTicks_ = 0;  // of that Present's sleep
 };
 
 }  // namespace platform

@@ -13,6 +13,9 @@
 #include <utility>
 
 #include "platform/backend/gles/scene_pass.h"
+#include "platform/backend/gles/scene_target.h"
+#include "platform/backend/gles/ui_batcher.h"
+#include "platform/backend/gles/ui_pass.h"
 #include "platform/backend/gles/sdl_gles_fixture.h"
 #include "platform/backend/gles/scene_showcase_fixture.h"
 #include "platform/render/camera.h"
@@ -150,6 +153,38 @@ TEST_F(SceneRenderTest, LitBoxIsDrawnWhereWorldToScreenSaysAndDarkerAwayFromTheS
   }
   EXPECT_GT(p.At(static_cast<int>(minX) + 4, y).r, 0.4f) << "box just inside its left edge";
   EXPECT_GT(p.At(static_cast<int>(maxX) - 4, y).r, 0.4f) << "box just inside its right edge";
+}
+
+// ---- resolution scale ----
+
+// At half scale the scene is drawn at half the size and copied up: the same
+// picture, softer; the UI over it stays at full resolution (a one-pixel
+// line keeps its sharp edge).
+TEST_F(SceneRenderTest, AScaledSceneLooksTheSameAndTheUiStaysSharp) {
+  if (!SceneTarget::DefaultFramebufferTakesCopies()) GTEST_SKIP() << "multisampled frame: no scaling";
+  scene_.System<Environment>().fogEnabled = false;
+  AddSun({-1.0f, -0.3f, -0.2f});
+  Add(Box(), Material::Create(shader::Lit, Rgba::Hex(0xE04040)), {0, 0, 0});
+  Look({2.5f, 1.2f, -4.0f}, {0, 0, 0});
+  const int line = backend_->Ui().AddOverlay(
+      [](UiBatcher& b, int, int) { b.AddRect(PixelRect{101, 0, 1, kHeight}, {.colour = Rgba{0, 0, 0, 1}}); });
+  const Pixels full = DrawFrame();
+  EXPECT_EQ(pass_->LastStats().sceneWidthPx, kWidth);
+  backend_->SetSceneScale(SdlGlesBackend::MIN_SCENE_SCALE);
+  const Pixels scaled = DrawFrame();
+  backend_->Ui().RemoveOverlay(line);
+  EXPECT_EQ(pass_->LastStats().sceneWidthPx, static_cast<int>(kWidth * SdlGlesBackend::MIN_SCENE_SCALE));
+  EXPECT_EQ(pass_->LastStats().sceneHeightPx, static_cast<int>(kHeight * SdlGlesBackend::MIN_SCENE_SCALE));
+
+  EXPECT_LT(ColourDistance(At(full, {0.5f, 0, 0}), At(scaled, {0.5f, 0, 0})), 0.05f) << "the lit face";
+  EXPECT_LT(ColourDistance(At(full, {0, 0, -0.5f}), At(scaled, {0, 0, -0.5f})), 0.05f) << "the shaded face";
+  // Only edges differ: a thin band around the box's outline.
+  EXPECT_LT(CountDifferent(full, scaled, 40), kWidth * kHeight / 50);
+  for (int y : {10, kHeight / 2, kHeight - 10}) EXPECT_LT(Brightness(scaled.At(101, y)), 0.05f) << "the UI line, y=" << y;
+  for (int y : {10, kHeight - 10}) {  // over the sky
+    EXPECT_GT(Brightness(scaled.At(100, y)), 0.5f) << "nothing of the line beside it, y=" << y;
+    EXPECT_GT(Brightness(scaled.At(102, y)), 0.5f) << "y=" << y;
+  }
 }
 
 // ---- fog ----

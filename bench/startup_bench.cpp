@@ -1,0 +1,148 @@
+// Start-up to the first menu frame against the floor any game on this
+// machine pays: a bare SDL2 + OpenGL ES 3 program that opens its window and
+// context, clears one frame, waits for it (glFinish) and swaps. Both run
+// in turns in one process at the phone's 720 x 1280 on SDL's offscreen
+// driver, so a busy machine slows both alike; the ratio of the medians is
+// the figure to watch (the budget is 2).
+//   Bare       the bare program: SDL_Init, window, context, clear, swap.
+//   Game       the game: its backend (window, context, fonts, UI), the scene
+//              pass (shaders, shadow map), the engine, the boot scene with
+//              the first level, and its first frame drawn and finished.
+// Each iteration does one of each; counters: bare_ms, game_ms (medians)
+// and ratio. Tearing down is not timed.
+//
+//   build/release/bench/startup_bench [--benchmark_min_time=...]
+//   taskset -c 0,1 build/release/bench/startup_bench   (a two-core phone)
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/game_scene/game_scene.h"
+#include "platform/backend/sdl_gles/scene_pass.h"
+#include "platform/backend/sdl_gles/sdl_gles_backend.h"
+#include "platform/engine.h"
+#include "platform/log/log.h"
+#include "platform/scene/scene.h"
+#include "platform/store/key_value_store.h"
+
+namespace {
+
+constexpr int kWidth = 720, kHeight = 1280;
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// The bare program; false when there is no offscreen GL.
+bool BareClear() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                                        SDL_WINDOW_OPENGL);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  const bool ok = context != nullptr;
+  if (ok) {
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0.53f, 0.75f, 0.92f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+    SDL_GL_SwapWindow(window);
+  }
+  if (context) SDL_GL_DeleteContext(context);
+  if (window) SDL_DestroyWindow(window);
+  SDL_Quit();
+  return ok;
+}
+
+std::string AssetsDir() {
+  std::string dir = content::FindAssetsDir();
+  if (std::filesystem::exists(dir + "/levels/levels.json")) return dir;
+  return std::string(STARTUP_BENCH_SOURCE_DIR) + "/assets";
+}
+
+// The game to its first menu frame; the engine is handed back to be torn
+// down outside the timing.
+std::unique_ptr<platform::Engine> GameToMenu(std::string& error) {
+  platform::SdlGlesOptions o;
+  o.width = kWidth;
+  o.height = kHeight;
+  o.offscreen = true;
+  o.vsync = false;
+  auto backend = platform::SdlGlesBackend::Create(o, &error);
+  if (!backend) return nullptr;
+  platform::SdlGlesBackend* gl = backend.get();
+  gl->AddPass(std::make_unique<platform::ScenePass>(*gl));
+  auto engine = std::make_unique<platform::Engine>(std::move(backend));
+  engine->SetStore(std::make_unique<platform::MemoryStore>());
+  engine->GetScene().GetInput().SetScreenSize(kWidth, kHeight);
+  content::GameSceneOptions options;
+  options.assetsDir = AssetsDir();
+  content::BuildGameScene(*engine, options);
+  platform::Scene& scene = engine->GetScene();
+  scene.RunFrame(1.0f / 60.0f);
+  gl->Draw(scene);
+  glFinish();
+  gl->Present(0);
+  scene.EndFrame();
+  return engine;
+}
+
+void Startup(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::vector<double> bare, game;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    if (!BareClear()) {
+      state.SkipWithError("no offscreen GL");
+      return;
+    }
+    bare.push_back(MsSince(start));
+    std::string error;
+    start = Clock::now();
+    std::unique_ptr<platform::Engine> engine = GameToMenu(error);
+    if (!engine) {
+      state.SkipWithError(("no game: " + error).c_str());
+      return;
+    }
+    game.push_back(MsSince(start));
+    state.PauseTiming();
+    engine.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bare_ms"] = Median(bare);
+  state.counters["game_ms"] = Median(game);
+  state.counters["ratio"] = Median(bare) > 0 ? Median(game) / Median(bare) : 0;
+}
+BENCHMARK(Startup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::Log::SetMinimumLevel(platform::LogLevel::Warning);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
