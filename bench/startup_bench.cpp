@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "content/game_scene/game_scene.h"
-#include "platform/backend/sdl_gles/scene_pass.h"
-#include "platform/backend/sdl_gles/sdl_gles_backend.h"
+#include "platform/backend/gles/scene_pass.h"
+#include "platform/backend/sdl/sdl_gles_backend.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene.h"

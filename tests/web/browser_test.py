@@ -22,6 +22,7 @@ from selenium.webdriver.common.actions import interaction  # noqa: E402
 SITE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
                        os.path.join(os.path.dirname(__file__), "..", "..", "build", "web", "site"))
 WIDTH, HEIGHT = 360, 640  # CSS pixels; at pixel ratio 2 the game draws 720x1280
+BOT_WIDTH, BOT_HEIGHT = 180, 320
 
 
 def wait_for(driver, predicate, seconds, what):
@@ -70,7 +71,7 @@ class BrowserTest(unittest.TestCase):
     def open(self, driver, query=""):
         return self.open_at(driver, self.base + query)
 
-    def test_touch_steers_and_progress_survives_a_reload(self):
+    def test_touch_starts_and_steers(self):
         with browser.chromium(WIDTH, HEIGHT, 2.0, mobile=True) as d:
             menu = self.open(d, "?reset-progress&mute")
             self.assertIn("Level 1", menu["texts"])
@@ -86,9 +87,13 @@ class BrowserTest(unittest.TestCase):
             right = wait_for(d, lambda s: s["shift"] > left["shift"] + 0.3, 5, "her shift after a drag to the right")
             self.assertGreater(right["shift"], left["shift"])
 
-            # The good bot finishes level 1; its progress is the page's.
+    def test_the_good_bot_wins_level_1_and_a_reload_shows_level_2(self):
+        # A small page: the bot needs no pixels, and a software GPU on a busy
+        # machine draws it several times faster. The wait is in wall time;
+        # the game's clock runs in real time as long as frames stay under 1/3 s.
+        with browser.chromium(BOT_WIDTH, BOT_HEIGHT, 1.0, mobile=True) as d:
             d.get(self.base + "?autoplay=good&levels=1&reset-progress&mute")
-            wait_for(d, lambda s: s.get("ended"), 150, "the good bot ending level 1")
+            wait_for(d, lambda s: s.get("ended"), 600, "the good bot ending level 1")
             stored = d.execute_script("return {level: localStorage.getItem('PassedLevelsCount'),"
                                       " coins: localStorage.getItem('TotalCoinsCount')}")
             self.assertEqual(stored["level"], "2")

@@ -606,7 +606,9 @@ class MusicMaker : public platform::ClipMaker {
           }
         });
       } else {
-        const auto [gl, gr] = gains(kMix[b].pan);
+        // Plain copies: emscripten's clang 14 cannot capture a structured binding.
+        const auto lr = gains(kMix[b].pan);
+        const float gl = lr.first, gr = lr.second;
         AddPass(0, n, [this, &s, gain, gl, gr](size_t a, size_t e) {
           for (size_t i = a; i < e; ++i) {
             stereo_[2 * i] += gain * gl * s[i];
@@ -616,7 +618,8 @@ class MusicMaker : public platform::ClipMaker {
       }
     }
     for (int k = 0; k < 2; ++k) {
-      const auto [gl, gr] = gains(k == 0 ? -0.6f : 0.6f);
+      const auto lr = gains(k == 0 ? -0.6f : 0.6f);
+      const float gl = lr.first, gr = lr.second;
       const Samples& wet = echo_[k];
       AddPass(0, n, [this, &wet, gl, gr](size_t a, size_t e) {
         for (size_t i = a; i < e; ++i) {

@@ -14,6 +14,9 @@ using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
 #ifndef AL_FORMAT_MONO_FLOAT32
 #define AL_FORMAT_MONO_FLOAT32 0x10010  // AL_EXT_FLOAT32, which the browser's OpenAL has
 #endif
+#ifndef AL_FORMAT_STEREO_FLOAT32
+#define AL_FORMAT_STEREO_FLOAT32 0x10011  // the same extension's stereo format
+#endif
 
 #include <algorithm>
 #include <cmath>
