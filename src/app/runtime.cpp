@@ -242,6 +242,7 @@ int RunFrames(EngineSetup& setup, const Options& options) {
   } peaks;
   for (;;) {
     if (!engine.Step()) break;
+#if RUNNER_HAS_SDL_GLES
     if (setup.gl != nullptr) {
       const platform::FrameStats drawn = setup.gl->LastFrameStats();
       const uint64_t frame = scene.GetTime().frameCount;
@@ -251,6 +252,7 @@ int RunFrames(EngineSetup& setup, const Options& options) {
       if (drawn.drawCalls > peaks.calls) peaks.calls = drawn.drawCalls, peaks.callsFrame = frame;
       if (drawn.triangles > peaks.triangles) peaks.triangles = drawn.triangles, peaks.trianglesFrame = frame;
     }
+#endif
     const platform::Time& t = scene.GetTime();
     if (frameLimit > 0 && static_cast<int64_t>(t.frameCount) >= frameLimit) break;
     if (secondsLimit > 0 && t.time >= secondsLimit) break;

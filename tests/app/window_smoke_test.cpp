@@ -379,7 +379,9 @@ TEST(WindowSmoke, FullscreenTogglesWithoutAWindowManager) {
   test::ChildResult r =
       test::RunChild({xvfb, "-a", "-s", "-screen 0 1024x768x24", SelfPath(),
                       "--gtest_filter=WindowSmoke.InnerFullscreenTogglesWithoutAWindowManager"},
-                     {.set = {{kInnerVariable, "1"}}, .unset = {"DISPLAY", "WAYLAND_DISPLAY"}}, std::chrono::seconds(60));
+                     {.set = {{kInnerVariable, "1"}, {"ASAN_OPTIONS", test::GL_CHILD_ASAN_OPTIONS}},
+                      .unset = {"DISPLAY", "WAYLAND_DISPLAY"}},
+                     std::chrono::seconds(60));
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out << r.err;
 }
