@@ -45,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_assets.h"
 #include "content/game_scene/game_scene.h"
 #include "dev/autoplay_bot.h"
 #include "game/game_manager.h"
@@ -142,15 +143,6 @@ struct Game {
   }
 };
 
-// The game's usual search (RUNNER_ASSETS_DIR, then upwards from the working
-// directory and the executable), else this source tree's assets, so the
-// benchmark plays the real levels from any build folder.
-std::string AssetsDir() {
-  std::string dir = content::FindAssetsDir();
-  if (std::filesystem::exists(dir + "/levels/levels.json")) return dir;
-  return std::string(GAME_BENCH_SOURCE_DIR) + "/assets";
-}
-
 std::unique_ptr<platform::SdlGlesBackend> OpenGl(std::string& error) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   platform::SdlGlesOptions o;
@@ -167,7 +159,7 @@ void Boot(Game& g, std::unique_ptr<platform::Backend> backend) {
   g.engine->SetStore(std::make_unique<platform::MemoryStore>());
   g.Scene().GetInput().SetScreenSize(gWidth, gHeight);
   content::GameSceneOptions options;
-  options.assetsDir = AssetsDir();
+  options.assetsDir = bench::AssetsDir();
   content::BuildGameScene(*g.engine, options);
   g.Frame();
 }

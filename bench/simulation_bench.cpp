@@ -63,6 +63,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_assets.h"
 #include "content/game_scene/game_scene.h"
 #include "dev/autoplay_bot.h"
 #include "effects/cloud_mover.h"
@@ -239,12 +240,6 @@ constexpr double kMaxRunSeconds = 300;      // a level that never ends is an err
 using Clock = std::chrono::steady_clock;
 using PlayerStatus = game::PlayerController::PlayerStatus;
 
-std::string AssetsDir() {
-  std::string dir = content::FindAssetsDir();
-  if (std::filesystem::exists(dir + "/levels/levels.json")) return dir;
-  return std::string(SIMULATION_BENCH_SOURCE_DIR) + "/assets";
-}
-
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -262,7 +257,7 @@ struct Game {
     engine->GetScene().SetSeed(kSeed);
     engine->Store().SetInt(game::LevelManagement::PREFS_KEY_LAST_PLAYED_INDEX, levelIndex);
     content::GameSceneOptions options;
-    options.assetsDir = AssetsDir();
+    options.assetsDir = bench::AssetsDir();
     content::BuildGameScene(*engine, options);
   }
   ~Game() {
@@ -660,7 +655,7 @@ int main(int argc, char** argv) {
 
   const std::vector<LevelCensus> census = Census();
   if (census.empty()) {
-    std::fprintf(stderr, "simulation_bench: no level could be built from %s\n", AssetsDir().c_str());
+    std::fprintf(stderr, "simulation_bench: no level could be built from %s\n", bench::AssetsDir().c_str());
     return 1;
   }
   const LevelCensus* busiest = &census[0];

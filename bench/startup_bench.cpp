@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_assets.h"
 #include "content/game_scene/game_scene.h"
 #include "platform/backend/gles/scene_pass.h"
 #include "platform/backend/sdl/sdl_gles_backend.h"
@@ -75,12 +76,6 @@ bool BareClear() {
   return ok;
 }
 
-std::string AssetsDir() {
-  std::string dir = content::FindAssetsDir();
-  if (std::filesystem::exists(dir + "/levels/levels.json")) return dir;
-  return std::string(STARTUP_BENCH_SOURCE_DIR) + "/assets";
-}
-
 // The game to its first menu frame; the engine is handed back to be torn
 // down outside the timing.
 std::unique_ptr<platform::Engine> GameToMenu(std::string& error) {
@@ -97,7 +92,7 @@ std::unique_ptr<platform::Engine> GameToMenu(std::string& error) {
   engine->SetStore(std::make_unique<platform::MemoryStore>());
   engine->GetScene().GetInput().SetScreenSize(kWidth, kHeight);
   content::GameSceneOptions options;
-  options.assetsDir = AssetsDir();
+  options.assetsDir = bench::AssetsDir();
   content::BuildGameScene(*engine, options);
   platform::Scene& scene = engine->GetScene();
   scene.RunFrame(1.0f / 60.0f);
