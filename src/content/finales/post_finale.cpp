@@ -300,7 +300,10 @@ SceneNode& BuildSecurityPostFinale(platform::Scene& scene, SceneNode& levelRoot,
   PostLibrary& lib = scene.System<PostLibrary>();
   Built b;
   b.palette = PaletteFor(params.theme);
-  b.halfOpening = params.roadWidthM + 0.3f;
+  // Wide enough that she, reaching the post at the road's edge, and the
+  // camera swinging round behind her as she lines up with the gates both
+  // pass inside the arches' posts.
+  b.halfOpening = params.roadWidthM + 1.0f;
 
   // The approach line on the road surface, facing along the road (level).
   const float length = track.Length();
