@@ -45,16 +45,6 @@ bool MustNeverHide(const std::string& by) {
   return false;
 }
 
-// Known and still open: back on the road after a roadside room, the camera
-// turns from the room to the road slowly (the eased return to the path
-// view) and she runs out of the picture's edge for up to half a second.
-bool KnownOpen(const app::SkillRun& run, const app::SightMiss& m) {
-  if (m.phase != app::SightPhase::Run || m.by != "screen edge") return false;
-  for (const app::ChoiceTaken& room : run.rooms)
-    if (m.firstSeconds > room.seconds && m.firstSeconds < room.seconds + 6) return true;
-  return false;
-}
-
 TEST(SightCheck, EveryLevelKeepsHerInSightThroughChoicesAndFinales) {
   app::CheckerOptions options;
   options.assetsDir = AssetsDir();
@@ -73,7 +63,7 @@ TEST(SightCheck, EveryLevelKeepsHerInSightThroughChoicesAndFinales) {
                   run.sight.frames[0], run.sight.frames[1], run.sight.frames[2]);
       EXPECT_GT(run.sight.frames[static_cast<int>(app::SightPhase::Finale)], 0) << level.name << ": no finale seen";
       for (const app::SightMiss& m : run.sight.misses) {
-        const bool allowed = KnownOpen(run, m) || (!MustNeverHide(m.by) && m.frames <= kToleratedFrames);
+        const bool allowed = !MustNeverHide(m.by) && m.frames <= kToleratedFrames;
         EXPECT_TRUE(allowed) << level.name << " (" << game::BotSkillName(run.skill) << "): "
                              << app::SightPhaseName(m.phase) << ", " << m.frames << " frames from " << m.firstSeconds
                              << " s, hidden by " << m.by;
