@@ -15,6 +15,7 @@
 #include "track/choose_door.h"
 #include "track/collectible.h"
 #include "track/room_choser.h"
+#include "ui/motivational_panel.h"
 
 namespace game {
 
@@ -113,7 +114,7 @@ void TutorialHints::OnFrame() {
   _phaseTime += dt;
   switch (_phase) {
     case Phase::Hidden:
-      if (!_queue.empty()) {
+      if (!_queue.empty() && CheerOutOfTheWay()) {
         const TutorialHint next = _queue.front();
         _queue.erase(_queue.begin());
         Show(next);
@@ -144,6 +145,16 @@ void TutorialHints::OnFrame() {
       break;
     }
   }
+}
+
+// The start-of-run cheer sits where the card goes: a card cuts the cheer
+// short and comes once it has faded.
+bool TutorialHints::CheerOutOfTheWay() {
+  GameManager* gm = GameManager::Current();
+  MotivationalPanel* cheer = gm ? gm->MotivationalPanel() : nullptr;
+  if (!cheer || !cheer->Node().ActiveInHierarchy()) return true;
+  if (cheer->Activity()) cheer->SetActivity(false);
+  return false;
 }
 
 void TutorialHints::Show(TutorialHint hint) {

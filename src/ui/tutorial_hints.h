@@ -7,7 +7,9 @@
 // At each level change the features of the new level whose kind she has not
 // seen are listed; during a run they are checked against her position every
 // frame (only those: once everything has been explained nothing is left to
-// check). A card that comes while another shows waits its turn.
+// check). A card that comes while another shows waits its turn; one that
+// comes during the start-of-run cheer (in the same place) ends the cheer
+// early and follows it.
 #pragma once
 
 #include <array>
@@ -61,6 +63,7 @@ class TutorialHints : public platform::Component {
 
   void LevelChanged(LevelSettings* ls);
   void Collect(LevelSettings& ls);
+  bool CheerOutOfTheWay();
   void Show(TutorialHint hint);
   void Hide();
   void SetLook(float alpha, float scale);

@@ -39,12 +39,17 @@ void StartRun(Game& g) {
 }
 
 // Runs the first RUN_FRAMES of the level; returns the kinds whose card came up.
+// A card never shares the top of the screen with the start-of-run cheer.
 std::set<TutorialHint> PlayAWhile(Game& g) {
   std::set<TutorialHint> shown;
   game::TutorialHints* hints = Hints(g);
+  const platform::SceneNode* cheer = g.Find(game_scene::MOTIVATIONAL_PANEL);
   for (int i = 0; i < RUN_FRAMES; ++i) {
     g.Frames(1);
-    if (hints->Showing()) shown.insert(hints->ShownHint());
+    if (hints->Showing()) {
+      shown.insert(hints->ShownHint());
+      EXPECT_FALSE(cheer->ActiveInHierarchy()) << "a card came over the cheer at frame " << i;
+    }
   }
   return shown;
 }
