@@ -2,8 +2,9 @@
 """The web build in a real headless browser (Chromium through WebDriver, on a
 loopback server this test starts and stops): START tapped with a touch
 action, her shift following a drag, the good bot winning level 1 and the
-next visit's menu showing "Level 2" and the stored coins, and stored garbage
-giving defaults while it stays in storage.
+next visit's menu showing "Level 2" and the stored coins, stored garbage
+giving defaults while it stays in storage, and a phone's safe-area insets
+(CSS env()) keeping the coin counter out of the notch.
 
     /usr/bin/python3 tests/web/browser_test.py [build/web/site]
 """
@@ -137,6 +138,23 @@ class BrowserTest(unittest.TestCase):
             menu = self.open_at(d, base + "?mute")
             self.assertIn("START", menu["texts"])
             self.assertTrue(d.execute_script("return navigator.serviceWorker.controller !== null"))
+
+    def test_safe_area_insets_reach_the_ui(self):
+        # A 1080x2340 phone (360x780 CSS pixels at ratio 3) with a notch and
+        # a home bar, set through Chromium's override of env(safe-area-inset-*).
+        tops = {}
+        for notch in (False, True):
+            with browser.chromium(360, 780, 3.0, mobile=True) as d:
+                if notch:
+                    d.execute_cdp_cmd("Emulation.setSafeAreaInsetsOverride",
+                                      {"insets": {"top": 60, "bottom": 34, "left": 0, "right": 0}})
+                menu = self.open(d, "?reset-progress&mute")
+                self.assertEqual((menu["width"], menu["height"]), (1080, 2340))
+                self.assertEqual(menu["safeInsets"], [0, 180, 0, 102] if notch else [0, 0, 0, 0])
+                x, y, w, h = menu["coinsRect"]
+                tops[notch] = y + h
+        self.assertLessEqual(tops[True], 2340 - 180, "the coin counter reaches into the notch")
+        self.assertLess(tops[True], tops[False] - 30, "the notch did not move the coin counter")
 
     def open_at(self, driver, address):
         driver.get(address)

@@ -7,8 +7,8 @@
 //
 // window.runnerState() (the page defines it over runner_state_json) reads,
 // never changes, what tests and demos want to see: the frame, the UI state,
-// the level, her sideways shift and coins, the stored total and the texts
-// on screen.
+// the level, her sideways shift and coins, the stored total, the texts
+// on screen, the safe-area insets the game got and where the coin counter is.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -36,6 +36,7 @@
 #include "platform/engine.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "ui/ui_manager.h"
 
@@ -174,6 +175,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runner_state_json() {
   j["stepMsMean"] = g_game->stepMsMean;
   j["width"] = scene.GetInput().ScreenWidth();
   j["height"] = scene.GetInput().ScreenHeight();
+  const platform::ScreenInsets& insets = scene.GetInput().SafeInsets();
+  j["safeInsets"] = {insets.left, insets.top, insets.right, insets.bottom};  // pixels
+  // Where the coin counter sits: its rectangle in pixels, y up.
+  if (!scene.Roots().empty())
+    if (platform::SceneNode* coins = scene.Roots()[0]->FindDeep(content::game_scene::COINS_FRAME))
+      if (const platform::RectTransform* rt = platform::RectTransform::Of(*coins)) {
+        const platform::UiRect r = rt->ScreenRect();
+        j["coinsRect"] = {r.min.x, r.min.y, r.size.x, r.size.y};
+      }
   if (game::GameManager* gm = game::GameManager::Current()) {
     j["level"] = gm->GetPassedLevelsCount();
     j["totalCoins"] = game::GameManager::GetTotalCoinsCount();
