@@ -388,7 +388,7 @@ void ReadFeatures(const JsonReader& root, std::string_view key, float lengthM, s
 
 // ---- choices and the finale ----
 
-void ReadFinale(const JsonReader& r, LevelData& level) {
+void ReadFinale(const JsonReader& r, LevelData& level, const platform::SplinePath& path) {
   if (!r.Has("kind")) {
     r.Error("kind", "missing: the finale needs its kind (\"securityPost\" or \"coach\")");
     return;
@@ -414,7 +414,6 @@ void ReadFinale(const JsonReader& r, LevelData& level) {
   // Everything past the line is laid out straight ahead of her: the road
   // must not bend or climb there, nor just before it, where the camera
   // already looks down the finale.
-  const platform::SplinePath path(level.track.points);
   const float from = std::max(0.0f, f.lineM - FINALE_STRAIGHT_M);
   const platform::TrackSample end = path.Sample(1.0);
   const platform::Vec3 endFlat = platform::SafeNormalize({end.forward.x, 0, end.forward.z}, platform::axis::Forward);
@@ -573,10 +572,12 @@ std::optional<LevelData> ReadLevel(const nlohmann::json& json, const std::string
   }
   if (errors.messages.size() != before) return std::nullopt;
 
-  level.trackLengthM = platform::SplinePath(level.track.points).Length();
+  // Built once: its arc-length table is most of the cost of reading a level.
+  const platform::SplinePath path(level.track.points);
+  level.trackLengthM = path.Length();
   // A finale that cannot be built leaves the level without an ending: refused.
   if (root.Has("finale")) {
-    if (auto finale = root.Object("finale")) ReadFinale(*finale, level);
+    if (auto finale = root.Object("finale")) ReadFinale(*finale, level, path);
     if (errors.messages.size() != before) return std::nullopt;
   }
 
