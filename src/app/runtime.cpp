@@ -66,6 +66,9 @@ std::unique_ptr<platform::SdlGlesBackend> OpenSdl(const Options& o, bool offscre
   so.height = o.height;
   so.fullscreen = o.fullscreen;
   so.offscreen = offscreen;
+  // Derived files (font atlas, linked programs) live beside the save file.
+  const std::string data = o.dataDir.empty() ? PerUserDataFolder() : o.dataDir;
+  if (!data.empty()) so.cacheFolder = (std::filesystem::path(data) / "cache").string();
   std::vector<platform::LogRecord> held;
   platform::Log::Sink previous = platform::Log::SetSink([&held](const platform::LogRecord& r) { held.push_back(r); });
   std::unique_ptr<platform::SdlGlesBackend> backend = platform::SdlGlesBackend::Create(so, &why);

@@ -7,6 +7,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,13 @@ class GlProgram {
   // driver's log is written under "render" naming `name` and the stage, and
   // the program stays empty (Valid() is false). Rebuilding replaces it.
   bool Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
+  // Takes a program the driver linked before (GetBinary of an earlier run).
+  // False, quietly, when the driver refuses it (another driver or version):
+  // the caller builds from source then.
+  bool LoadBinary(std::string_view name, GLenum format, std::span<const uint8_t> binary);
+  // The linked program in the driver's own format; false when there is none
+  // (not valid, or the driver keeps no binaries).
+  bool GetBinary(GLenum& format, std::vector<uint8_t>& binary) const;
   void Release();
   bool Valid() const { return id_ != 0; }
   GLuint Id() const { return id_; }
