@@ -50,10 +50,19 @@ void WarnOnce(const std::string& path, const std::string& message) {
 // ---- keys ----
 
 uint64_t Fnv1a64(std::span<const uint8_t> bytes, uint64_t seed) {
+  // FNV-1a over 8-byte words (then the tail bytes): a font file of 700 kB
+  // is hashed at every launch, and a byte at a time costs a millisecond.
+  constexpr uint64_t kPrime = 0x100000001b3ull;
   uint64_t h = seed;
-  for (uint8_t b : bytes) {
-    h ^= b;
-    h *= 0x100000001b3ull;
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    h ^= ReadLe<uint64_t>(bytes.data() + i);
+    h *= kPrime;
+    h ^= h >> 29;  // folds the high bits down, which a word-wide multiply alone leaves out of the low ones
+  }
+  for (; i < bytes.size(); ++i) {
+    h ^= bytes[i];
+    h *= kPrime;
   }
   return h;
 }

@@ -38,6 +38,7 @@ class CacheKey {
   uint64_t hash_;
 };
 
+// FNV-1a, word-wise: a checksum and key hash, not a cryptographic one.
 uint64_t Fnv1a64(std::span<const uint8_t> bytes, uint64_t seed = 0xcbf29ce484222325ull);
 const char* GameVersion();  // the build's version, part of every key
 
