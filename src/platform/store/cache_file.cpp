@@ -1,5 +1,8 @@
 #include "platform/store/cache_file.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -126,7 +129,10 @@ bool WriteCacheFile(const std::string& path, uint64_t key, std::span<const uint8
   AppendLe(header, key);
   AppendLe(header, static_cast<uint64_t>(payload.size()));
   AppendLe(header, Fnv1a64(payload));
-  const std::string temp = path + ".part";
+  // A name of this writer's own: two launches (or threads) making the same
+  // file at once each rename a whole file into place.
+  static std::atomic<uint64_t> serial{0};
+  const std::string temp = path + ".part" + std::to_string(getpid()) + "_" + std::to_string(serial++);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));

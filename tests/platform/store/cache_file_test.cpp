@@ -22,7 +22,8 @@ TEST(CacheFile, AFileReadsBackOnlyUnderTheKeyItWasWrittenWith) {
   ASSERT_TRUE(WriteCacheFile(path, kKey, kPayload)) << "the folders are made";
   EXPECT_EQ(ReadCacheFile(path, kKey), kPayload);
   EXPECT_FALSE(ReadCacheFile(path, kKey + 1)) << "stale: another version, driver or source";
-  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("deep/folder")))
+    EXPECT_EQ(entry.path().filename(), "thing.bin") << "no temporary file is left behind";
   ASSERT_TRUE(WriteCacheFile(path, kKey + 1, {})) << "an empty payload is a payload";
   EXPECT_EQ(ReadCacheFile(path, kKey + 1), std::vector<uint8_t>{});
 }
