@@ -271,8 +271,9 @@ struct OpenAlAudioDevice::State {
       alDeleteBuffers(1, &buffer);
       return 0;
     }
-    buffers[&clip] = {clip.Serial(), buffer, count * (floatBuffers ? sizeof(float) : sizeof(int16_t))};
-    if (count * sizeof(int16_t) > kKeptBufferBytes) ReleaseIdleBigBuffers(buffer);
+    const size_t held = count * (floatBuffers ? sizeof(float) : sizeof(int16_t));
+    buffers[&clip] = {clip.Serial(), buffer, held};
+    if (held > kKeptBufferBytes) ReleaseIdleBigBuffers(buffer);
     return buffer;
   }
 };
