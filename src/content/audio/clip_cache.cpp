@@ -15,39 +15,35 @@ namespace {
 // No clip of ours is longer than a music loop of half a minute in stereo.
 constexpr uint32_t kMaxSamples = 44100u * 2u * 60u;
 
-// Runs the synthesiser and writes its clip once it is done.
-class WritingMaker final : public platform::ClipMaker {
+// The first slice reads the file (a track is 6 MB: read when the maker is
+// first run, never while it is asked for, which may be a start-up frame);
+// without one the synthesiser runs and its clip is written once done.
+class CachedMaker final : public platform::ClipMaker {
  public:
-  WritingMaker(const ClipCache& cache, std::string_view name, uint64_t recipe, std::unique_ptr<platform::ClipMaker> synth)
-      : cache_(cache), name_(name), recipe_(recipe), synth_(std::move(synth)) {}
+  CachedMaker(const ClipCache& cache, std::string_view name, uint64_t recipe,
+              std::function<std::unique_ptr<platform::ClipMaker>()> makeSynth)
+      : cache_(cache), name_(name), recipe_(recipe), makeSynth_(std::move(makeSynth)) {}
   bool MakeSome(size_t budget) override {
-    const bool done = synth_->MakeSome(budget);
-    if (done && !written_) {
-      written_ = true;
-      if (auto clip = synth_->Clip()) cache_.Write(name_, *clip, recipe_);
+    if (clip_) return true;
+    if (!synth_) {
+      if ((clip_ = cache_.Read(name_, recipe_))) return true;
+      synth_ = makeSynth_();
     }
-    return done;
+    if (!synth_->MakeSome(budget)) return false;
+    clip_ = synth_->Clip();
+    if (clip_) cache_.Write(name_, *clip_, recipe_);
+    synth_.reset();
+    return true;
   }
-  bool Done() const override { return synth_->Done(); }
-  std::shared_ptr<const platform::AudioClip> Clip() const override { return synth_->Clip(); }
+  bool Done() const override { return clip_ != nullptr; }
+  std::shared_ptr<const platform::AudioClip> Clip() const override { return clip_; }
 
  private:
   ClipCache cache_;  // a copy: the maker may outlive the cache it came from
   std::string name_;
   uint64_t recipe_;
+  std::function<std::unique_ptr<platform::ClipMaker>()> makeSynth_;
   std::unique_ptr<platform::ClipMaker> synth_;
-  bool written_ = false;
-};
-
-// A clip that was read back: done before the first slice.
-class ReadyMaker final : public platform::ClipMaker {
- public:
-  explicit ReadyMaker(std::shared_ptr<const platform::AudioClip> clip) : clip_(std::move(clip)) {}
-  bool MakeSome(size_t) override { return true; }
-  bool Done() const override { return true; }
-  std::shared_ptr<const platform::AudioClip> Clip() const override { return clip_; }
-
- private:
   std::shared_ptr<const platform::AudioClip> clip_;
 };
 
@@ -95,9 +91,8 @@ std::shared_ptr<const platform::AudioClip> ClipCache::Get(
 
 std::unique_ptr<platform::ClipMaker> ClipCache::Maker(std::string_view name, uint64_t recipe,
                                                       std::function<std::unique_ptr<platform::ClipMaker>()> synth) const {
-  if (auto clip = Read(name, recipe)) return std::make_unique<ReadyMaker>(std::move(clip));
   if (!Enabled()) return synth();
-  return std::make_unique<WritingMaker>(*this, name, recipe, synth());
+  return std::make_unique<CachedMaker>(*this, name, recipe, std::move(synth));
 }
 
 }  // namespace content

@@ -31,8 +31,8 @@ class ClipCache {
                                                  const std::function<std::shared_ptr<const platform::AudioClip>()>& make) const;
 
   // ---- sliced clips (music) ----
-  // A maker that is done at once with the file's clip, or runs `synth` and
-  // writes its clip once done.
+  // A maker whose first slice reads the file's clip (done at once), or that
+  // runs `synth` and writes its clip once done.
   std::unique_ptr<platform::ClipMaker> Maker(std::string_view name, uint64_t recipe,
                                              std::function<std::unique_ptr<platform::ClipMaker>()> synth) const;
 

@@ -68,7 +68,7 @@ TEST(ClipCache, ACueIsMadeOnceAndReadBackSampleForSample) {
   EXPECT_EQ(made, 4);
 }
 
-TEST(ClipCache, AMusicTrackIsWrittenOnceMadeAndThenReadyAtOnce) {
+TEST(ClipCache, AMusicTrackIsWrittenOnceMadeAndThenReadInOneSlice) {
   TempFolder dir;
   const ClipCache cache(dir.path);
   auto slices = cache.Maker("music.beach", 0, [] { return MakeMusicMaker("beach"); });
@@ -83,6 +83,8 @@ TEST(ClipCache, AMusicTrackIsWrittenOnceMadeAndThenReadyAtOnce) {
     synthesised = true;
     return MakeMusicMaker("beach");
   });
+  EXPECT_FALSE(again->Done()) << "nothing is read until the first slice";
+  EXPECT_TRUE(again->MakeSome(1));
   EXPECT_FALSE(synthesised);
   EXPECT_TRUE(again->Done());
   EXPECT_EQ(again->Clip()->Samples(), made->Samples());

@@ -1,7 +1,7 @@
 // FontAtlas kept between launches: the baked faces and pixels, written after
 // a bake and read back in place of one.
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/backend/gles/font_atlas.h"
@@ -25,9 +25,11 @@ std::optional<uint64_t> FontAtlas::CacheKeyFor(std::span<const FontSource> sourc
   key.Add(uint64_t{SDF_ON_EDGE}).Add(static_cast<uint64_t>(SDF_VALUE_PER_PX)).Add(uint64_t{ATLAS_WIDTH_PX});
   for (const FontSource& source : sources) {
     key.Add(source.name).Add(source.path);
-    std::ifstream file(source.path, std::ios::binary);
+    std::ifstream file(source.path, std::ios::binary | std::ios::ate);
     if (!file) return std::nullopt;  // baked without the cache, so its warning is heard every launch
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
+    file.seekg(0);
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
     key.Add(bytes);
   }
   return key.Value();
