@@ -158,5 +158,22 @@ TEST(ProgramCache, ALaterLaunchTakesTheDriversBinariesAndRebuildsWhatIsDamagedOr
   EXPECT_EQ(fourth->Programs().GetCounts().loaded, made.compiled) << "both written again, whole";
 }
 
+TEST(ProgramCache, ABinaryTheDriverRefusesLeavesNoProgramAndNoErrorBehind) {
+  std::string why;
+  auto backend = test::OpenOffscreen(64, 64, why);
+  if (!backend) GTEST_SKIP() << "no offscreen GL on this machine: " << why;
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  if (formats <= 0) GTEST_SKIP() << "this driver keeps no program binaries";
+  GLint format = 0;
+  glGetIntegerv(GL_PROGRAM_BINARY_FORMATS, &format);
+  const std::vector<uint8_t> garbage(4096, 0xab);
+  gl::GlProgram program;
+  EXPECT_FALSE(program.LoadBinary("garbage", static_cast<GLenum>(format), garbage));
+  EXPECT_FALSE(program.Valid());
+  EXPECT_FALSE(program.LoadBinary("wrong format", 0x1234, garbage));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
 }  // namespace platform
