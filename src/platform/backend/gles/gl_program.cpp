@@ -82,7 +82,8 @@ void GlProgram::Release() {
   uniforms_.clear();
 }
 
-bool GlProgram::Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource) {
+bool GlProgram::Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource,
+                      bool retrievable) {
   Release();
   name_ = std::string(name);
   GLuint vs = CompileStage(name, GL_VERTEX_SHADER, vertexSource);
@@ -95,7 +96,7 @@ bool GlProgram::Build(std::string_view name, std::string_view vertexSource, std:
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   // Asked before linking: some drivers only keep a binary they were told to.
-  glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+  if (retrievable) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(program);
   // The program keeps its compiled stages; the shader objects are not needed.
   glDetachShader(program, vs);

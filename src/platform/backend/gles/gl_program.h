@@ -31,7 +31,10 @@ class GlProgram {
   // "#version 300 es" (the game targets ES 3.0 exactly). On failure the
   // driver's log is written under "render" naming `name` and the stage, and
   // the program stays empty (Valid() is false). Rebuilding replaces it.
-  bool Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
+  // `retrievable`: the driver is asked to keep a binary for GetBinary (only
+  // where it offers binary formats; WebGL 2 refuses the request).
+  bool Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource,
+             bool retrievable = false);
   // Takes a program the driver linked before (GetBinary of an earlier run).
   // False, quietly, when the driver refuses it (another driver or version):
   // the caller builds from source then.

@@ -54,7 +54,7 @@ bool ProgramCache::Build(GlProgram& program, std::string_view name, std::string_
     Log::Info("cache", "the driver refused '" + path + "'; building '" + std::string(name) + "' from source");
   }
   ++counts_.compiled;
-  if (!program.Build(name, vertexSource, fragmentSource)) return false;
+  if (!program.Build(name, vertexSource, fragmentSource, true)) return false;
   GLenum format = 0;
   std::vector<uint8_t> binary;
   if (program.GetBinary(format, binary)) {
