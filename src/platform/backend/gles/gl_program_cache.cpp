@@ -18,10 +18,12 @@ std::string GlText(GLenum what) {
 
 void ProgramCache::Open(std::string folder) {
   folder_ = std::move(folder);
-  driver_ = GlText(GL_VENDOR) + "|" + GlText(GL_RENDERER) + "|" + GlText(GL_VERSION);
   binaryFormats_ = 0;
+  // Asked only with a folder: WebGL 2 (which has none) does not know the query.
+  if (folder_.empty()) return;
+  driver_ = GlText(GL_VENDOR) + "|" + GlText(GL_RENDERER) + "|" + GlText(GL_VERSION);
   glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &binaryFormats_);
-  if (!folder_.empty() && binaryFormats_ <= 0)
+  if (binaryFormats_ <= 0)
     Log::Info("cache", "the driver keeps no program binaries; shaders are compiled at every launch");
 }
 
