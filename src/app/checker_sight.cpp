@@ -21,7 +21,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "track/action_room.h"
-#include "track/coach.h"
 #include "ui/ui_manager.h"
 
 namespace app {
@@ -29,24 +28,6 @@ namespace app {
 using platform::Vec3;
 
 namespace {
-
-// The segment a + t (b - a), 0 < t < 1, against a box: the entry parameter,
-// or a value above 1 when it misses.
-float SegmentEntersBox(Vec3 a, Vec3 d, const platform::Bounds& box) {
-  float t0 = 0, t1 = 1;
-  for (int k = 0; k < 3; ++k) {
-    if (std::abs(d[k]) < 1e-9f) {
-      if (a[k] < box.min[k] || a[k] > box.max[k]) return 2;
-      continue;
-    }
-    float near = (box.min[k] - a[k]) / d[k], far = (box.max[k] - a[k]) / d[k];
-    if (near > far) std::swap(near, far);
-    t0 = std::max(t0, near);
-    t1 = std::min(t1, far);
-    if (t0 > t1) return 2;
-  }
-  return t0;
-}
 
 // Möller-Trumbore, both faces: whether the open segment crosses the triangle.
 bool SegmentCrossesTriangle(Vec3 a, Vec3 d, Vec3 p0, Vec3 p1, Vec3 p2) {
@@ -161,7 +142,7 @@ struct SightWorld::Tree {
     stack[top++] = 0;
     while (top > 0) {
       const Node& n = nodes[stack[--top]];
-      if (SegmentEntersBox(a, d, n.box) > 1) continue;
+      if (n.box.SegmentEntry(a, d) > 1) continue;
       if (n.left < 0) {
         for (int k = n.first; k < n.first + n.count; ++k) {
           const int t = order[k];
@@ -201,7 +182,7 @@ void SightWorld::CollectBoards(platform::Scene& scene) {
 }
 
 SightBlock SightWorld::Look(platform::Scene& scene, const platform::Camera& camera, Vec3 target,
-                            const platform::SceneNode* ignore, const platform::SceneNode* ignoreToo) {
+                            std::initializer_list<const platform::SceneNode*> ignore) {
   SightBlock block;
   const platform::Input& input = scene.GetInput();
   const Vec3 screen = camera.WorldToScreenPoint(target);
@@ -214,13 +195,15 @@ SightBlock SightWorld::Look(platform::Scene& scene, const platform::Camera& came
   const Vec3 eye = camera.Node().Position();
   const Vec3 d = target - eye;
   auto ignored = [&](const platform::SceneNode& n) {
-    return (ignore && n.IsChildOf(ignore)) || (ignoreToo && n.IsChildOf(ignoreToo));
+    for (const platform::SceneNode* root : ignore)
+      if (root && n.IsChildOf(root)) return true;
+    return false;
   };
 
   std::vector<bool> solid;
   for (platform::MeshRenderer* r : scene.System<platform::RenderWorld>().Renderers()) {
     if (!r->IsDrawable() || !camera.DrawsLayer(r->Layer())) continue;
-    if (SegmentEntersBox(eye, d, r->WorldBounds()) > 1) continue;
+    if (r->WorldBounds().SegmentEntry(eye, d) > 1) continue;
     if (ignored(r->Node())) continue;
     const auto& mesh = r->GetMesh();
     solid.assign(mesh->SubmeshCount(), false);
@@ -346,39 +329,32 @@ void SightProbe::OnAfterFrame() {
                                                                                   : SightPhase::Finale;
   const platform::SceneNode* model = her->ActiveAnimator() ? &her->ActiveAnimator()->Node() : nullptr;
   FigurePoints points = PointsOf(model);
-  const platform::SceneNode* ignoreToo = nullptr;
-  if (!points.shown && inRoom) {
+  const platform::SceneNode* standIn = nullptr;
+  // In a room the girl shown inside it is her: while she shrinks into the
+  // ball and grows out of it both stand in the same place, and neither hides
+  // the other.
+  if (inRoom) {
     if (game::ActionRoom* room = her->CurrentActionRoom()) {
-      points = PointsOf(room->Model());
-      ignoreToo = room->Model();
+      if (!points.shown) points = PointsOf(room->Model());
+      standIn = room->Model();
     }
   }
   SightBlock head, chest;
-  // Riding, she sits inside the coach: the coach is what the player follows.
-  game::Coach* coach = nullptr;
-  for (platform::SceneNode* n = her->Node().Parent(); n && !coach; n = n->Parent()) coach = n->GetComponent<game::Coach>();
-  if (coach) {
-    const platform::Bounds box = [&] {
-      platform::Bounds b;
-      std::vector<platform::MeshRenderer*> parts;
-      coach->Node().GetComponentsInChildren(parts);
-      for (platform::MeshRenderer* r : parts)
-        if (r->IsDrawable() && !r->Node().IsChildOf(&her->Node())) b.Encapsulate(r->WorldBounds());
-      return b;
-    }();
-    if (!box.IsEmpty()) {
-      chest = world_.Look(GetScene(), *camera, box.Center(), &coach->Node());
-      ++counts_.frames[static_cast<int>(phase)];
-      if (chest.hidden) {
-        Record(phase, chest);
-        ++counts_.hidden[static_cast<int>(phase)];
-      }
-      return;
-    }
-  }
   if (points.shown) {
-    head = world_.Look(GetScene(), *camera, points.head, &her->Node(), ignoreToo);
-    chest = world_.Look(GetScene(), *camera, points.chest, &her->Node(), ignoreToo);
+    // A part is hidden when what covers its middle covers its width too: a
+    // pole thinner than her head (a canopy's, 10 cm) passing over its middle
+    // leaves both sides of the head to be seen.
+    const Vec3 across = camera->Node().Right();
+    auto part = [&](Vec3 middle, float halfWidthM) {
+      SightBlock block = world_.Look(GetScene(), *camera, middle, {&her->Node(), standIn});
+      if (!block.hidden || block.offScreen) return block;
+      for (float side : {-1.0f, 1.0f})
+        if (!world_.Look(GetScene(), *camera, middle + across * (side * halfWidthM), {&her->Node(), standIn}).hidden)
+          return SightBlock{};
+      return block;
+    };
+    head = part(points.head, HEAD_HALF_WIDTH_M);
+    chest = part(points.chest, CHEST_HALF_WIDTH_M);
   } else {
     // In flight: the ball is what the player follows.
     game::TrespassingEffect* trip = her->TrespassingEffect();
@@ -386,7 +362,7 @@ void SightProbe::OnAfterFrame() {
     if (!ball || !ball->ActiveInHierarchy()) return;
     // Its glowing core floats above the ball node, which sits on the road.
     const platform::SceneNode* core = ball->Children().empty() ? ball : ball->Children().front();
-    chest = world_.Look(GetScene(), *camera, core->Position(), &her->Node(), ball);
+    chest = world_.Look(GetScene(), *camera, core->Position(), {&her->Node(), ball, standIn});
     if (chest.hidden) Record(phase, chest);
     ++counts_.frames[static_cast<int>(phase)];
     if (chest.hidden) ++counts_.hidden[static_cast<int>(phase)];

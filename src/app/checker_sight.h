@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,11 @@ namespace app {
 
 inline constexpr float SEE_THROUGH_ALPHA = 0.5f;  // a surface drawn fainter than this hides nothing: she shows through
 inline constexpr float SCREEN_MARGIN_PX = 4;       // a point this close to an edge counts as cut off
+// Half her head's and her chest's width, metres: beside a covered middle,
+// the points that tell a thin pole in front of her from a wall (a part
+// counts as hidden only when its middle and both of these are covered).
+inline constexpr float HEAD_HALF_WIDTH_M = 0.09f;
+inline constexpr float CHEST_HALF_WIDTH_M = 0.11f;
 
 // ---- one look ----
 // What blocks one point, or nothing.
@@ -62,10 +68,10 @@ class SightWorld {
   // Reads the scene's world-space boards (caption plates) anew: call when
   // a level has been built.
   void CollectBoards(platform::Scene& scene);
-  // Tests the segment from `camera` to `target`; nodes under `ignore` (her
-  // own model, counter and effects) never block.
+  // Tests the segment from `camera` to `target`; nodes under any of `ignore`
+  // (her own model, counter and effects, what stands in for her) never block.
   SightBlock Look(platform::Scene& scene, const platform::Camera& camera, platform::Vec3 target,
-                  const platform::SceneNode* ignore, const platform::SceneNode* ignoreToo = nullptr);
+                  std::initializer_list<const platform::SceneNode*> ignore);
 
  private:
   struct Tree;

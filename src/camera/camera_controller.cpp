@@ -1,5 +1,8 @@
 #include "camera/camera_controller.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "camera/camera_math.h"
 #include "game/game_manager.h"
 #include "game/level_settings.h"
@@ -298,8 +301,12 @@ void CameraController::Step(float dt) {
       _lerpRotVal = v;
       const platform::Quat look =
           platform::LookRotation(platform::SafeNormalize(path.lookPoint - path.position, rig.Forward()));
+      // The look comes back at the cinematic turning rate at least: eased
+      // like the position, the camera kept looking at the room she had left
+      // for most of a second while she ran out of the picture's edge.
+      const float turn = std::max(v, 1 - std::exp(-cs.CinematicRotationSpeed() * dt));
       rig.SetPositionAndRotation(platform::Lerp(rig.Position(), path.position, v),
-                                 platform::Nlerp(rig.Rotation(), look, v));
+                                 platform::Nlerp(rig.Rotation(), look, turn));
       if (v == 1) _viewMode = ViewMode::FollowPath;
       break;
     }

@@ -22,8 +22,9 @@ namespace {
 constexpr platform::Vec3 PRINCE_FACE{0, 1.2f, 0.1f};
 // The walk-in view: behind and to the right of the coach in her track
 // frame, on the side of its door. Far enough back that a portrait screen
-// (about 45 degrees across) holds the whole coach and her walking up to it.
-constexpr platform::Vec3 BOARDING_VIEW{4.5f, 2.6f, -4.5f};
+// (about 45 degrees across) holds the whole coach and her walking up to it;
+// high enough to look over the pumpkin's rim at her on the seat.
+constexpr platform::Vec3 BOARDING_VIEW{4.5f, 3.6f, -4.5f};
 constexpr platform::Vec3 COACH_LOOK_OFFSET{0, 1, 0};
 // The ride view, in the coach's own frame, looking one metre above it.
 constexpr platform::Vec3 RIDE_VIEW{0, 4, -7};
@@ -136,7 +137,15 @@ void CoachPoint::LaunchCoach() {
 
 void CoachPoint::CameraToEndPosition() {
   CameraController* camera = Camera();
-  if (camera && _finalCameraPoint) camera->MoveAndLook(_finalCameraPoint->Position(), _princeViewPos(), 0.1f);
+  if (!camera || !_finalCameraPoint) return;
+  // On the way to the end view the camera keeps her in the middle while she
+  // gets out and walks to him: looking at the prince from the start left her
+  // out of the picture, still in the coach, for most of a second. The shoe
+  // scene's move turns it to the two of them.
+  if (PlayerController* player = _playerController.Get())
+    camera->MoveAndLook(_finalCameraPoint->Position(), &player->Node(), 0.1f);
+  else
+    camera->MoveAndLook(_finalCameraPoint->Position(), _princeViewPos(), 0.1f);
 }
 
 void CoachPoint::EndAction() {

@@ -15,6 +15,7 @@
 #include "track/choose_door.h"
 #include "track/collectible.h"
 #include "track/room_choser.h"
+#include "ui/motivational_panel.h"
 
 namespace game {
 
@@ -110,10 +111,11 @@ void TutorialHints::OnFrame() {
   }
 
   // ---- the card ----
+  if (_phase != Phase::Hidden) PlaceCard();  // every frame: the phone may turn
   _phaseTime += dt;
   switch (_phase) {
     case Phase::Hidden:
-      if (!_queue.empty()) {
+      if (!_queue.empty() && CheerOutOfTheWay()) {
         const TutorialHint next = _queue.front();
         _queue.erase(_queue.begin());
         Show(next);
@@ -146,6 +148,16 @@ void TutorialHints::OnFrame() {
   }
 }
 
+// The start-of-run cheer sits where the card goes: a card cuts the cheer
+// short and comes once it has faded.
+bool TutorialHints::CheerOutOfTheWay() {
+  GameManager* gm = GameManager::Current();
+  MotivationalPanel* cheer = gm ? gm->MotivationalPanel() : nullptr;
+  if (!cheer || !cheer->Node().ActiveInHierarchy()) return true;
+  if (cheer->Activity()) cheer->SetActivity(false);
+  return false;
+}
+
 void TutorialHints::Show(TutorialHint hint) {
   _shown = hint;
   ++_shownCount;
@@ -155,6 +167,7 @@ void TutorialHints::Show(TutorialHint hint) {
   for (int i = 0; i < KIND_COUNT; ++i)
     if (platform::SceneNode* picture = _pictures[i].Get()) picture->SetActive(i == static_cast<int>(hint));
   if (_card) _card->Node().SetActive(true);
+  PlaceCard();
   _phase = Phase::PopIn;
   _phaseTime = 0;
   SetLook(0, 0.8f);
@@ -165,6 +178,20 @@ void TutorialHints::Hide() {
   _phaseTime = 0;
   SetLook(0, 1);
   if (_card) _card->Node().SetActive(false);
+}
+
+void TutorialHints::PlaceCard() {
+  if (!_card) return;
+  const bool low = _shown == TutorialHint::DoorPair || _shown == TutorialHint::RoomPair;
+  float drop = 0;
+  const platform::RectTransform* holder = platform::RectTransform::Of(Node());
+  const platform::RectTransform* parent = Node().Parent() ? platform::RectTransform::Of(*Node().Parent()) : nullptr;
+  if (low && holder && parent) {
+    // The holder hangs from the parent's top edge.
+    const float centreFromBottom = parent->Rect().size.y * holder->anchorMin.y + holder->anchoredPosition.y;
+    drop = centreFromBottom - LOW_CARD_CENTRE;
+  }
+  _card->anchoredPosition = {0, -drop};
 }
 
 void TutorialHints::SetLook(float alpha, float scale) {

@@ -1,13 +1,16 @@
 // The first time each kind of thing comes into view on the road ahead of
 // her (a star, food, a bad thing, a rain cloud, a door pair, a room pair), a
 // card at the top of the screen shows its picture and says in a line what
-// it does. Each kind is explained once per player: the player's settings
+// it does (for a door or a room pair the card shows low, under her, so the
+// signs ahead stay in sight). Each kind is explained once per player: the player's settings
 // remember which she has seen, across levels and restarts of the game.
 //
 // At each level change the features of the new level whose kind she has not
 // seen are listed; during a run they are checked against her position every
 // frame (only those: once everything has been explained nothing is left to
-// check). A card that comes while another shows waits its turn.
+// check). A card that comes while another shows waits its turn; one that
+// comes during the start-of-run cheer (in the same place) ends the cheer
+// early and follows it.
 #pragma once
 
 #include <array>
@@ -35,6 +38,10 @@ class TutorialHints : public platform::Component {
   static constexpr float SHOW_TIME = 3.6f;      // seconds a card stays at full size
   static constexpr float POP_TIME = 0.3f;       // seconds of the pop in and of the fade out
   static constexpr int KIND_COUNT = static_cast<int>(TutorialHint::Count);
+  // Doors and rooms hold their signs up high over the road ahead, where the
+  // card sits: their card goes low instead, its middle this far above the
+  // bottom of the card's parent (canvas units), under her.
+  static constexpr float LOW_CARD_CENTRE = 330;
 
   struct Texts {
     const char* title;
@@ -61,9 +68,11 @@ class TutorialHints : public platform::Component {
 
   void LevelChanged(LevelSettings* ls);
   void Collect(LevelSettings& ls);
+  bool CheerOutOfTheWay();
   void Show(TutorialHint hint);
   void Hide();
   void SetLook(float alpha, float scale);
+  void PlaceCard();  // high, or low for a choice
 
  public:
   // ---- scene data ----

@@ -2,8 +2,9 @@
 // good and the careless bot with the shipped camera, and on every frame of
 // the run and of its finale the lines of sight from the camera to her head
 // and chest tested against what is drawn (headless: the CPU meshes, no GL).
-// The figures are printed for every run; the pieces of the choices and the
-// finales that once stood between the camera and her must never do so again.
+// The figures are printed for every run; she may be out of sight for a blink
+// at most, and never behind a piece that once stood between her and the
+// camera.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,20 +25,20 @@ constexpr int kEveryNthFrame = 6;  // the sanitizer build tests a thinner sweep;
 constexpr int kEveryNthFrame = 1;
 #endif
 
-// Whether `by` (a blocking node and its parent) belongs to a piece that must
-// never hide her: the post's arches and gates, the door pairs' captions, the
-// room sign's boards, the ball that carries her into a room.
-// Known and still open: with the faster steering the good bot reaches the
-// Lakeside post off the centre line and the camera's swing to her passes
-// behind the right pillar of the first arch for about half a second. Listed
-// here so that any other case still fails the sweep.
-bool KnownOpen(const std::string& level, game::BotSkill skill, const std::string& by) {
-  return level == "Lakeside Lane" && skill == game::BotSkill::Good && by == "Grounds < SecurityPostFinale";
-}
+// A span of frames on which one thing hid her in one phase may last at most
+// this long, and only where nothing of a choice or a finale was the cause:
+// 5 frames (83 ms), what is left of the ballroom's last camera move as it
+// sweeps past her (3 frames behind the hall's wall, 2 beside her), a blink
+// a player does not see as her leaving the picture.
+constexpr int kToleratedFrames = 5;
 
+// The pieces of the choices, the finales and the scenery that once stood
+// between the camera and her: they fade, or stand aside, and must never
+// hide her on any frame.
 bool MustNeverHide(const std::string& by) {
   for (const char* piece : {"Grounds < SecurityPostFinale", "< Gate", "Leaf", "Symbol", "Caption", "SignLeft",
-                            "SignRight", "Core < Ball"})
+                            "SignRight", "Core < Ball", "Arches", "Gantry < Sign", "Puffs", "Scenery", "< Coach",
+                            "GateL < Castle", "GateR < Castle", "Fairy", "< Guard", "Visitor"})
     if (by.find(piece) != std::string::npos) return true;
   return false;
 }
@@ -59,10 +60,12 @@ TEST(SightCheck, EveryLevelKeepsHerInSightThroughChoicesAndFinales) {
                   std::string(game::BotSkillName(run.skill)).c_str(), app::HiddenText(run.sight).c_str(),
                   run.sight.frames[0], run.sight.frames[1], run.sight.frames[2]);
       EXPECT_GT(run.sight.frames[static_cast<int>(app::SightPhase::Finale)], 0) << level.name << ": no finale seen";
-      for (const app::SightMiss& m : run.sight.misses)
-        EXPECT_FALSE(MustNeverHide(m.by) && !KnownOpen(level.name, run.skill, m.by)) << level.name << " (" << game::BotSkillName(run.skill) << "): "
-                                          << app::SightPhaseName(m.phase) << ", " << m.frames << " frames from "
-                                          << m.firstSeconds << " s, hidden by " << m.by;
+      for (const app::SightMiss& m : run.sight.misses) {
+        const bool allowed = !MustNeverHide(m.by) && m.frames <= kToleratedFrames;
+        EXPECT_TRUE(allowed) << level.name << " (" << game::BotSkillName(run.skill) << "): "
+                             << app::SightPhaseName(m.phase) << ", " << m.frames << " frames from " << m.firstSeconds
+                             << " s, hidden by " << m.by;
+      }
       for (const app::ChoiceTaken& d : run.doors) (d.left ? leftDoor : rightDoor) = true;
       for (const app::ChoiceTaken& r : run.rooms) (r.left ? leftRoom : rightRoom) = true;
     }

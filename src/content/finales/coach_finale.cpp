@@ -44,6 +44,15 @@ using platform::axis::Up;
 constexpr float WHEEL_RADIUS_M = 0.48f;
 constexpr float AXLE_HALF_M = 0.95f;
 constexpr float SQUARE_RADIUS_M = 5.5f;
+constexpr float SEAT_HEIGHT_M = 1.2f;
+constexpr float CANOPY_LIFT_M = 0.4f;
+// Where she steps down to the road beside the door: far enough out that she
+// clears the pumpkin's side high, her chest over its ribs.
+constexpr float DOOR_STEP_X_M = 1.9f;
+// A little behind the door: she walks to it in a straight line from wherever
+// she ran into the coach point, and from the far side of the road a step
+// level with the door took her through the pumpkin's back.
+constexpr float DOOR_STEP_Z_M = -1.3f;
 
 const Rgba kGold = Rgba::Hex(0xFFD23F);
 
@@ -82,21 +91,26 @@ platform::Mesh MakeCoachBody(Rgba pumpkin) {
     parts::Part(b, parts::Cylinder(), {s * 0.97f, 0.95f, 0}, {0.25f, 0.02f, 0.25f}, Rgba::Hex(0xBFEFFF),
                 platform::AngleAxis(90, Forward));
   }
-  // Canopy: four poles and a ribbed pumpkin cap with a stalk and a crown.
-  for (float x : {-0.72f, 0.72f})
-    for (float z : {-0.9f, 0.9f}) parts::Part(b, parts::Cylinder(), {x, 1.95f, z}, {0.05f, 1.2f, 0.05f}, kGold);
+  // Canopy: four poles and a ribbed pumpkin cap with a stalk and a crown,
+  // high enough that the ride view from behind sees her head under its edge.
+  constexpr float lift = CANOPY_LIFT_M;
+  // The poles stand in from the corners, off the lines from the boarding
+  // and ride views to her on the seat and stepping out.
+  for (float x : {-0.55f, 0.55f})
+    for (float z : {-1.0f, 1.0f})
+      parts::Part(b, parts::Cylinder(), {x, 1.95f + lift / 2, z}, {0.05f, 1.2f + lift, 0.05f}, kGold);
   for (int i = 0; i < 8; ++i) {
     const float a = 6.2831853f * i / 8;
-    parts::Part(b, parts::Sphere(), {std::sin(a) * 0.45f, 2.62f, std::cos(a) * 0.6f}, {0.45f, 0.22f, 0.5f},
+    parts::Part(b, parts::Sphere(), {std::sin(a) * 0.45f, 2.62f + lift, std::cos(a) * 0.6f}, {0.45f, 0.22f, 0.5f},
                 i % 2 ? pumpkin : rib, platform::AngleAxis(a * 57.29578f, Up));
   }
-  parts::Part(b, parts::Sphere(), {0, 2.62f, 0}, {0.88f, 0.26f, 1.08f}, pumpkin);
-  parts::Part(b, parts::Cylinder(), {0, 2.98f, 0}, {0.07f, 0.3f, 0.07f}, green);
+  parts::Part(b, parts::Sphere(), {0, 2.62f + lift, 0}, {0.88f, 0.26f, 1.08f}, pumpkin);
+  parts::Part(b, parts::Cylinder(), {0, 2.98f + lift, 0}, {0.07f, 0.3f, 0.07f}, green);
   for (int i = 0; i < 5; ++i) {
     const float a = 6.2831853f * i / 5;
-    parts::Part(b, parts::Cone(), {std::sin(a) * 0.2f, 3.2f, std::cos(a) * 0.2f}, {0.08f, 0.22f, 0.08f}, kGold);
+    parts::Part(b, parts::Cone(), {std::sin(a) * 0.2f, 3.2f + lift, std::cos(a) * 0.2f}, {0.08f, 0.22f, 0.08f}, kGold);
   }
-  parts::Part(b, parts::Torus(0.2f), {0, 3.1f, 0}, {0.22f, 0.22f, 0.22f}, kGold);
+  parts::Part(b, parts::Torus(0.2f), {0, 3.1f + lift, 0}, {0.22f, 0.22f, 0.22f}, kGold);
   // Lanterns at the front corners, a step under the right-hand door.
   for (float s : {-1.0f, 1.0f}) parts::Part(b, parts::Sphere(), {s * 0.75f, 1.55f, -1.05f}, {0.12f, 0.16f, 0.12f}, Rgba::Hex(0xFFF3B0));
   parts::Part(b, parts::RoundBox(), {1.2f, 0.35f, 0}, {0.45f, 0.1f, 0.8f}, kGold);
@@ -254,13 +268,17 @@ platform::SceneNode& BuildCoachFinale(platform::Scene& scene, platform::SceneNod
   // (she turns at 90 degrees a second, so a door at the back cost her two
   // seconds of turning on the way out).
   const platform::Quat intoCoach = platform::AngleAxis(-90, Up);  // facing -x
-  platform::SceneNode* step = mark("DoorStep", coachNode, {1.6f, 0, 0});
+  platform::SceneNode* step = mark("DoorStep", coachNode, {DOOR_STEP_X_M, 0, DOOR_STEP_Z_M});
   step->SetLocalRotation(intoCoach);
-  platform::SceneNode* inside = mark("Inside", coachNode, {0.6f, 0.35f, 0});
+  // On the floor by the seat, as high as the bowl lets her stand: stepping
+  // in and out she stays above the rim the ride view looks over.
+  platform::SceneNode* inside = mark("Inside", coachNode, {0.8f, 1.1f, 0});
   inside->SetLocalRotation(intoCoach);
   coach->_enterPoint = step;
   coach->_enterPoint2 = inside;
-  coach->_sitPoint = mark("Seat", coachNode, {0, 0.75f, 0.05f});
+  // On the cushion (its top 1.4 m up; seated, her hips ride 0.33 m above
+  // this point): her head and chest above the rim, seen from every view.
+  coach->_sitPoint = mark("Seat", coachNode, {0, SEAT_HEIGHT_M, 0.05f});
   coach->_maxSpeed = params.coachSpeed;
   coach->_acceleration = params.coachSpeed;  // at full speed one second after the start
   platform::ParticleEmitter& left = Confetti(scene, root, "LeftConfetti", 40, false);
@@ -326,7 +344,7 @@ platform::SceneNode& BuildCoachFinale(platform::Scene& scene, platform::SceneNod
   // two of them and the coach behind are in one picture.
   constexpr float KISS_APART_M = 0.7f;
   const float meetZ = endZ;           // in line with the door, which faces +x
-  const float herX = 1.6f + 0.75f;   // a stride out of the door step
+  const float herX = DOOR_STEP_X_M + 0.75f;   // a stride out of the door step
   const float princeX = herX + KISS_APART_M;
   platform::SceneNode* princeNode = mark("Prince", root, {princeX, 0, meetZ});
   platform::SceneNode* herPoint = mark("HerFinalPoint", root, {herX, 0, meetZ});

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "camera/sight_fade.h"
 #include "content/props/prop_motion.h"
 #include "content/props/prop_parts.h"
 #include "platform/render/mesh_builder.h"
@@ -117,6 +118,9 @@ platform::SceneNode& BuildDoorPair(platform::Scene& scene, platform::SceneNode& 
     platform::MeshRenderer& r = AddModel(scene, model, name, mesh, good ? mats[0] : mats[2]);
     r.SetSharedMaterials(good ? std::vector{mats[0], mats[1]} : std::vector{mats[2], mats[3]});
     r.Node().SetLocalPosition({x, 0, 0});
+    // Running through it near a leg, or just past it, she is behind its
+    // frame as the camera sees her: it fades meanwhile.
+    r.Node().AddComponent<game::SightFade>();
     CaptionLook look;
     look.sizeM = {std::min(width - 0.1f, 2.4f), 0.52f};
     look.plate = good ? Rgba::Hex(0xFFD23F) : Rgba::Hex(0x4A3560);

@@ -53,9 +53,10 @@ struct DoorPairParams {
 namespace doors {
 inline constexpr std::string_view ROOT = "DoorPair";
 inline constexpr float ARCH_HEIGHT_M = 3.1f;
-// DISABLE_TIME: the arches are see-through before the line from the camera
-// to her, sweeping up as she runs on, reaches their tops (about 0.5 s).
-inline constexpr float FADE_S = 0.6f;
+// DISABLE_TIME: the line from the chase camera to her, sweeping up the
+// arches as she runs on, reaches their lintels about 0.3 s after she passes;
+// by then the pair must be drawn at less than half its colour (0.2 s in).
+inline constexpr float FADE_S = 0.4f;
 }  // namespace doors
 
 // Builds the pair under `levelRoot` at `params.at` along `track` and

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "camera/sight_fade.h"
 #include "content/figures/figure.h"
 #include "content/finales/post_meshes.h"
 #include "content/props/prop_build.h"
@@ -98,6 +99,9 @@ SceneNode& Guard(platform::Scene& scene, SceneNode* set, const char* name, float
   SceneNode& guard = BuildFigure(scene, set, look, FigureRig::Guard);
   guard.SetName(name);
   guard.SetLocalPose({x, 0, kGuardZ}, platform::AngleAxis(180, platform::axis::Up));
+  // Stepping into her way when she is refused, a guard can stand between
+  // her and the camera: see-through while it does.
+  guard.AddComponent<game::SightFade>()->marginM = 0.2f;
   return guard;
 }
 
@@ -122,6 +126,13 @@ void BuildPost(platform::Scene& scene, Built& b, PostLibrary& lib) {
     Trigger(*setNode, {2 * b.halfOpening + 1.0f, kTriggerHeightM, kTriggerFrontM + kTriggerBackM},
             {0, kTriggerHeightM * 0.5f, (kTriggerBackM - kTriggerFrontM) * 0.5f});
 
+    if (i == 0) {
+      SceneNode* arch = scene.CreateNode("Arch", setNode);
+      Draw(*arch, lib.Mesh("arch " + widthKey + " " + Hex(colour), [&] { return MakePostArch(b.halfOpening, colour); }),
+           painted);
+      arch->AddComponent<game::SightFade>();
+    }
+
     SceneNode* gateNode = scene.CreateNode("Gate", setNode);
     auto* gate = gateNode->AddComponent<game::Gates>();
     gate->_openSpeed = pf::GATE_OPEN_SPEED;
@@ -135,6 +146,8 @@ void BuildPost(platform::Scene& scene, Built& b, PostLibrary& lib) {
     SceneNode* leafR = scene.CreateNode("LeafR", gateNode);
     leafR->SetLocalPose({b.halfOpening, 0, 0}, platform::AngleAxis(180, platform::axis::Up));
     Draw(*leafR, leafMesh, painted);
+    leafL->AddComponent<game::SightFade>();
+    leafR->AddComponent<game::SightFade>();
     SceneNode* symbol = scene.CreateNode("Symbol", gateNode);
     symbol->SetLocalPosition({0, ARCH_RISE_M, -0.1f});
     Draw(*symbol, lib.Mesh("emblem " + std::to_string(i) + " " + Hex(colour), [&] { return MakeGateEmblem(i, colour); }),
@@ -235,13 +248,20 @@ void BuildCastle(platform::Scene& scene, Built& b, PostLibrary& lib, const PostF
   SceneNode* gateR = scene.CreateNode("GateR", node);
   gateR->SetLocalPosition({-plan.gateHalfWidthM, 0, 0.05f});
   Draw(*gateR, leafMesh, painted);
+  // Closing behind her, the leaves stand between her and the camera that
+  // follows her in: they fade while they do.
+  gateL->AddComponent<game::SightFade>();
+  gateR->AddComponent<game::SightFade>();
 
   SceneNode* dance = scene.CreateNode("DancePoint", node);
   dance->SetLocalPosition({0, 0, 6});  // facing +z: along her arrival
   SceneNode* finalCamera = scene.CreateNode("FinalCamera", node);
   finalCamera->SetLocalPosition({0, 2.3f, 11.5f});
   SceneNode* inGate = scene.CreateNode("InGateCamera", node);
-  inGate->SetLocalPose({0, 2.9f, -4.5f}, platform::LookRotation(glm::normalize(Vec3{0, -1.5f, 9.5f})));
+  // Far enough back that the camera, there in a second, is still behind her
+  // as she walks through the gate (4.5 m back it overtook her and she left
+  // the picture at its bottom edge), pitched down to keep her in view.
+  inGate->SetLocalPose({0, 3.4f, -7.5f}, platform::LookRotation(glm::normalize(Vec3{0, -2.0f, 9.5f})));
 
   // Two couples in the hall. At the final scene those on the left (x < 0)
   // take their mirrored places, so the places interleave with the right ones
@@ -280,7 +300,10 @@ SceneNode& BuildSecurityPostFinale(platform::Scene& scene, SceneNode& levelRoot,
   PostLibrary& lib = scene.System<PostLibrary>();
   Built b;
   b.palette = PaletteFor(params.theme);
-  b.halfOpening = params.roadWidthM + 0.3f;
+  // Wide enough that she, reaching the post at the road's edge, and the
+  // camera swinging round behind her as she lines up with the gates both
+  // pass inside the arches' posts.
+  b.halfOpening = params.roadWidthM + 1.0f;
 
   // The approach line on the road surface, facing along the road (level).
   const float length = track.Length();

@@ -131,7 +131,8 @@ Mesh MakePostGrounds(const GroundsPlan& plan) {
   // Guard booths either side before the first gate.
   Booth(b, {-(half + 2.3f), 0, plan.firstGateZ - 4.0f}, 0, Rgba::Hex(0xE8423A));
   Booth(b, {half + 2.3f, 0, plan.firstGateZ - 4.0f}, 180, Rgba::Hex(0x3F7FE0));
-  for (int i = 0; i < 4; ++i) Arch(b, plan.firstGateZ + i * plan.gateSpacing, half, plan.gateColours[i]);
+  // The first arch is a mesh of its own (MakePostArch): it can fade.
+  for (int i = 1; i < 4; ++i) Arch(b, plan.firstGateZ + i * plan.gateSpacing, half, plan.gateColours[i]);
   // Little hedges between the arches along both edges.
   for (int i = 0; i < 4; ++i)
     for (int side = -1; side <= 1; side += 2) {
@@ -168,6 +169,12 @@ Mesh MakePostGrounds(const GroundsPlan& plan) {
                 i % 3 == 0 ? Rgba::Hex(0xFFD23F) : (i % 3 == 1 ? Rgba::Hex(0xFF7FB8) : kWhite));
   }
   return b.Build("post grounds");
+}
+
+Mesh MakePostArch(float halfOpeningM, Rgba colour) {
+  MeshBuilder b;
+  Arch(b, 0, halfOpeningM, colour);
+  return b.Build("PostArch");
 }
 
 Mesh MakeArchLanterns(const GroundsPlan& plan) {

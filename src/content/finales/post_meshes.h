@@ -59,7 +59,14 @@ struct GroundsPlan {
   platform::Rgba gateColours[4];
   platform::Rgba paving, edging, grass;
 };
+// The first gate set's arch is left out: MakePostArch draws it.
 platform::Mesh MakePostGrounds(const GroundsPlan& plan);
+// A gate set's arch at z = 0 (posts, beam and crest in `colour`) beside an
+// opening of twice `halfOpeningM`. The first set's stands on its own: as
+// the camera swings from the road to her there, one of its posts can come
+// between them, and it fades meanwhile. The others stay in the grounds'
+// one mesh (each renderer is a draw call).
+platform::Mesh MakePostArch(float halfOpeningM, platform::Rgba colour);
 // A barrier leaf hinged at x = 0 reaching along +x for `length`, in `colour`
 // with white stripes.
 platform::Mesh MakeGateLeaf(float length, platform::Rgba colour);

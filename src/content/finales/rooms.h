@@ -68,7 +68,10 @@ RoomSide DefaultRoomSide(RoomKind kind);
 
 namespace rooms {
 inline constexpr std::string_view ROOT = "RoomPair";
-inline constexpr float SIGN_AHEAD_M = 9;   // the sign stands this far before the line
+// The sign stands this far before the line, where it goes: close enough that
+// the camera's line to her, rising behind her, stays under its beam (5 m up)
+// even where the road climbs or dips.
+inline constexpr float SIGN_AHEAD_M = 3;
 inline constexpr float ROOM_WIDTH_M = 4.2f;  // along the road
 inline constexpr float ROOM_DEPTH_M = 3.4f;  // away from the road
 inline constexpr float ROOM_GAP_M = 0.8f;    // from the road edge to the room's open side

@@ -33,6 +33,7 @@
 #include "ui/coin_counter.h"
 #include "ui/collect_effect.h"
 #include "ui/final_progress_bar.h"
+#include "ui/landscape_placement.h"
 #include "ui/motivational_panel.h"
 #include "ui/panel.h"
 #include "ui/progress_bar.h"
@@ -237,6 +238,10 @@ void BuildPopup(Scene& scene, SceneNode* hud, std::string_view name, Vec2 positi
 
 void BuildMotivationalPanel(Scene& scene, SceneNode* hud) {
   RectTransform* rt = Element(scene, std::string(game_scene::MOTIVATIONAL_PANEL), hud, {0.5f, 1}, {0, -182}, {620, 90});
+  // In landscape beside the road, where the hint cards go too.
+  auto* placement = rt->Node().AddComponent<game::LandscapePlacement>();
+  placement->landscapeAnchor = {0, 1};
+  placement->landscapePosition = {40 + 310, -182};
   Fill(rt, Rgba(0.16f, 0.08f, 0.3f, 0.5f), 48);
   Text* text = Label(Stretched(scene, "Text", &rt->Node()), "Grab the stars, dodge the mud!", 34, kWhite, kInk, 4);
   text->raycastTarget = false;
@@ -250,11 +255,18 @@ void BuildMotivationalPanel(Scene& scene, SceneNode* hud) {
   panel->_holdTime = 3;
 }
 
-// The card that explains a kind of thing the first time she sees one: near
-// the top, below the motivational line and clear of her and the road just
-// ahead of her; the picture on a tinted disc, the name and one line.
+// The card that explains a kind of thing the first time she sees one: just
+// under the top row, in the start-of-run cheer's place (it ends the cheer),
+// over the sky and clear of the far road where the things come into view;
+// in landscape at the left, over the scenery beside the road. The picture on
+// a tinted disc, the name and one line.
 void BuildTutorialHints(Scene& scene, SceneNode* hud) {
-  RectTransform* holder = Element(scene, std::string(game_scene::TUTORIAL_HINT), hud, {0.5f, 1}, {0, -318}, {680, 150});
+  constexpr Vec2 size{680, 150};
+  constexpr float top = -147 - size.y * 0.5f;  // under the pause button and the coins
+  RectTransform* holder = Element(scene, std::string(game_scene::TUTORIAL_HINT), hud, {0.5f, 1}, {0, top}, size);
+  auto* placement = holder->Node().AddComponent<game::LandscapePlacement>();
+  placement->landscapeAnchor = {0, 1};
+  placement->landscapePosition = {40 + size.x * 0.5f, top};
   // The card goes off between hints; the component on its holder stays awake.
   RectTransform* card = Stretched(scene, "Card", &holder->Node());
   auto* group = card->Node().AddComponent<platform::CanvasGroup>();
@@ -262,13 +274,14 @@ void BuildTutorialHints(Scene& scene, SceneNode* hud) {
   Fill(Element(scene, "Shadow", &card->Node(), {0.5f, 0.5f}, {0, -8}, {680, 150}), Rgba(0, 0, 0, 0.18f), 44);
   Fill(Stretched(scene, "Face", &card->Node()), kWhite, 44);
   RectTransform* disc = Element(scene, "Disc", &card->Node(), {0, 0.5f}, {84, 0}, {118, 118});
-  Fill(disc, Rgba::Hex(0xFFF1C9), 59);
+  const Rgba discColour = Rgba::Hex(0xFFF1C9);
+  Fill(disc, discColour, 59);
   auto* hints = holder->Node().AddComponent<game::TutorialHints>();
   static constexpr Picture pictures[] = {Picture::Star, Picture::Food, Picture::BadThing,
                                          Picture::RainCloud, Picture::DoorPair, Picture::RoomPair};
   for (int i = 0; i < game::TutorialHints::KIND_COUNT; ++i) {
     RectTransform* picture = Stretched(scene, "Picture", &disc->Node());
-    DrawPicture(scene, &picture->Node(), pictures[i], 96);
+    DrawPicture(scene, &picture->Node(), pictures[i], 96, discColour);
     hints->_pictures[i] = &picture->Node();
   }
   Text* title = Label(Element(scene, "Title", &card->Node(), {0, 1}, {420, -44}, {490, 60}), "", 42,

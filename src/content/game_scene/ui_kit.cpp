@@ -1,6 +1,7 @@
 #include "content/game_scene/ui_kit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/game_scene/game_scene_parts.h"
 #include "platform/animation/animator.h"
@@ -217,13 +218,47 @@ void DrawIcon(Scene& scene, SceneNode* parent, Icon icon, float s, Rgba c, Rgba 
   }
 }
 
-void DrawPicture(Scene& scene, SceneNode* parent, Picture picture, float s) {
+namespace {
+
+// The road's five-point star, from rounded pieces only: a disc through the
+// five tips, and at each of the five notches between two tips two sharp
+// squares of the background laid along the notch's edges. The notch opens
+// at 108 degrees, wider than a square's corner, so the two fill it without
+// touching the star.
+void FivePointStar(Scene& scene, SceneNode* parent, float s, float tipRadius, Rgba colour, Rgba background) {
+  constexpr float INNER = 0.381966f;     // inner corners' radius over the tips' (a regular star)
+  constexpr float BEYOND_TIP = 0.05f;    // tip radii the cover runs past the tip
+  constexpr float COVER_DEPTH = 0.52f;   // tip radii; the notch's arc is 0.5 from its edges
+  const auto at = [](float degrees, float radius) {
+    const float a = degrees * 0.017453293f;
+    return Vec2(std::cos(a), std::sin(a)) * radius;
+  };
+  Piece(scene, parent, s, {0, 0}, Vec2(2 * tipRadius), colour);
+  for (int k = 0; k < 5; ++k) {
+    const float notchDegrees = 126 + 72 * k;  // the tips are at 90 + 72 k
+    const Vec2 inner = at(notchDegrees, tipRadius * INNER);
+    const Vec2 outward = at(notchDegrees, 1);
+    for (float side : {-36.0f, 36.0f}) {
+      const Vec2 edge = at(notchDegrees + side, tipRadius) - inner;
+      const float length = std::sqrt(edge.x * edge.x + edge.y * edge.y) + BEYOND_TIP * tipRadius;
+      const Vec2 along = edge / std::sqrt(edge.x * edge.x + edge.y * edge.y);
+      Vec2 across(-along.y, along.x);
+      if (across.x * outward.x + across.y * outward.y < 0) across = -across;
+      const float depth = COVER_DEPTH * tipRadius;
+      Piece(scene, parent, s, inner + along * (length * 0.5f) + across * (depth * 0.5f), {length, depth}, background, 0,
+            std::atan2(along.y, along.x) * 57.29578f);
+    }
+  }
+}
+
+}  // namespace
+
+void DrawPicture(Scene& scene, SceneNode* parent, Picture picture, float s, Rgba background) {
   switch (picture) {
-    case Picture::Star:  // two turned squares make an eight-point star
-      Piece(scene, parent, s, {0, 0}, {0.64f, 0.64f}, Rgba::Hex(0xF5A623), 0.12f, 0);
-      Piece(scene, parent, s, {0, 0}, {0.64f, 0.64f}, Rgba::Hex(0xF5A623), 0.12f, 45);
-      Piece(scene, parent, s, {0, 0}, {0.5f, 0.5f}, kGold);
-      Piece(scene, parent, s, {-0.08f, 0.09f}, {0.16f, 0.16f}, Rgba(1, 1, 1, 0.8f));
+    case Picture::Star:
+      FivePointStar(scene, parent, s, 0.46f, Rgba::Hex(0xFFB300), background);
+      Piece(scene, parent, s, {0, 0}, {0.24f, 0.24f}, kGold);  // a bright heart inside the five inner corners
+      Piece(scene, parent, s, {-0.12f, 0.14f}, {0.1f, 0.1f}, Rgba(1, 1, 1, 0.8f));
       break;
     case Picture::Food:  // an apple
       Piece(scene, parent, s, {0, 0.3f}, {0.07f, 0.22f}, Rgba::Hex(0x7A4A22));

@@ -64,8 +64,10 @@ game::Panel* MakePanel(platform::Scene& scene, platform::SceneNode* parent, std:
 enum class Icon { Pause, Gear, MusicNote, Speaker, Vibration, Map, Cross, Hand };
 void DrawIcon(platform::Scene& scene, platform::SceneNode* parent, Icon icon, float size, platform::Rgba colour,
               platform::Rgba background);
-// The little coloured pictures of the things on the road, for the hints.
+// The little coloured pictures of the things on the road, for the hints,
+// on a plain `background` (the star's notches are cut in its colour).
 enum class Picture { Star, Food, BadThing, RainCloud, DoorPair, RoomPair };
-void DrawPicture(platform::Scene& scene, platform::SceneNode* parent, Picture picture, float size);
+void DrawPicture(platform::Scene& scene, platform::SceneNode* parent, Picture picture, float size,
+                 platform::Rgba background);
 
 }  // namespace content

@@ -362,7 +362,10 @@ class Geometry {
         TrackSample s = SurfaceAt(d);
         const Vec3 forward = Flat(s.forward);
         const Vec3 right = Flat(s.rotation * platform::axis::Right);
-        const float wanted = edge_ + offset;
+        // A standing prop's footprint keeps off the road it is placed from: a
+        // big hill (10 m a scale) set closer than its radius would swell up
+        // over the road's edge, between the chase camera and her.
+        const float wanted = edge_ + (how.heightAboveGroundM <= 0 ? std::max(offset, how.footprintM * scale) : offset);
         Vec3 p = s.position + right * (spot.side * wanted);
         p.y = 0;
         if (how.heightAboveGroundM <= 0 && KeptOut(p, how.footprintM * scale)) {

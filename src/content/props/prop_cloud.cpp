@@ -1,3 +1,4 @@
+#include "camera/sight_fade.h"
 #include "content/props/prop_library.h"
 #include "content/props/props.h"
 #include "platform/physics/collider.h"
@@ -57,6 +58,9 @@ SceneNode& BuildRainCloud(platform::Scene& scene, SceneNode* parent, const RainC
   trigger->center = {0, -options.heightM + bottom * 0.5f, 0};
   auto* bad = cloud->AddComponent<game::BadCloud>();
   bad->_affectValue = options.affectValue;
+  // Hung over the road at the camera's height: it fades while the camera
+  // looks at her through it.
+  cloud->AddComponent<game::SightFade>();
 
   SceneNode* puffs = scene.CreateNode("Puffs", cloud);
   puffs->SetLocalScale(Vec3(scale));

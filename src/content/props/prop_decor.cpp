@@ -3,6 +3,7 @@
 #include <cassert>
 #include <string>
 
+#include "camera/sight_fade.h"
 #include "content/props/prop_build.h"
 #include "content/props/prop_library.h"
 #include "content/props/prop_motion.h"
@@ -82,6 +83,7 @@ void DriftCloud(platform::Scene& scene, SceneNode* root, const DecorOptions& opt
   r->castShadows = false;
   r->receiveShadows = false;
   motion::AttachDrift(*root, options.drift);
+  root->AddComponent<game::SightFade>();  // it may drift across the camera's line to her
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The burst prefabs the effects manager plays, the fairy of the
 // transformation and the collect glow around the heroine.
+#include "camera/sight_fade.h"
 #include "content/props/prop_build.h"
 #include "content/props/prop_library.h"
 #include "content/props/props.h"
@@ -178,6 +179,9 @@ SceneNode& BuildFairy(platform::Scene& scene, SceneNode* parent) {
   trail->space = platform::SimulationSpace::World;
   trail->blend = platform::ParticleBlend::Additive;
   trail->texture = lib.Sprite(PropSprite::Sparkle);
+
+  // Circling her, it passes between her and the camera: see-through then.
+  model->AddComponent<game::SightFade>()->marginM = 0.1f;
 
   auto* fairy = root->AddComponent<game::Fairy>();
   fairy->_model = model;

@@ -1,5 +1,6 @@
 #include "platform/render/bounds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -29,6 +30,23 @@ bool Bounds::Intersects(const Bounds& o) const {
   if (IsEmpty() || o.IsEmpty()) return false;
   return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
          max.z >= o.min.z;
+}
+
+float Bounds::SegmentEntry(Vec3 a, Vec3 d) const {
+  if (IsEmpty()) return 2;
+  float t0 = 0, t1 = 1;
+  for (int k = 0; k < 3; ++k) {
+    if (std::abs(d[k]) < 1e-9f) {
+      if (a[k] < min[k] || a[k] > max[k]) return 2;
+      continue;
+    }
+    float near = (min[k] - a[k]) / d[k], far = (max[k] - a[k]) / d[k];
+    if (near > far) std::swap(near, far);
+    t0 = std::max(t0, near);
+    t1 = std::min(t1, far);
+    if (t0 > t1) return 2;
+  }
+  return t0;
 }
 
 Bounds TransformBounds(const Bounds& local, const Mat4& m) {

@@ -29,6 +29,9 @@ struct Bounds {
   Vec3 Extents() const { return Size() * 0.5f; }
   bool Contains(Vec3 point) const;       // boundary included
   bool Intersects(const Bounds& other) const;  // touching counts
+  // Where the segment a + t d, t in 0..1, first enters the box: t (0 when a
+  // is inside), or a value above 1 when it misses.
+  float SegmentEntry(Vec3 a, Vec3 d) const;
   bool operator==(const Bounds&) const = default;
 };
 

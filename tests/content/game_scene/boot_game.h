@@ -24,6 +24,12 @@ namespace game_scene_test {
 
 inline std::string AssetsDir() { return ::test::ShippedAssetsDir(); }
 
+// The phone the game runs on: its screen in pixels and its safe-area insets.
+struct GameScreen {
+  int width = 720, height = 1280;
+  platform::ScreenInsets insets{};
+};
+
 struct Game {
   platform::HeadlessBackend* backend = nullptr;
   std::unique_ptr<platform::Engine> engine;
@@ -32,12 +38,17 @@ struct Game {
   std::vector<platform::Key> pendingKeys;       // go down at the next frame and up at the one after
   bool pendingFocusLoss = false;                // the window loses focus at the next frame
 
+  using Screen = GameScreen;
+
   // `levelIndex` >= 0: the store remembers that level as the last played.
   explicit Game(std::string assets = AssetsDir(), int levelIndex = -1)
       : Game(std::make_unique<platform::MemoryStore>(), std::move(assets), levelIndex) {}
+  explicit Game(Screen screen) : Game(std::make_unique<platform::MemoryStore>(), AssetsDir(), -1, screen) {}
   // On a given store: a second Game on the same file is the game started again.
-  explicit Game(std::unique_ptr<platform::KeyValueStore> store, std::string assets = AssetsDir(), int levelIndex = -1) {
-    auto b = std::make_unique<platform::HeadlessBackend>();
+  explicit Game(std::unique_ptr<platform::KeyValueStore> store, std::string assets = AssetsDir(), int levelIndex = -1,
+                Screen screen = GameScreen()) {
+    auto b = std::make_unique<platform::HeadlessBackend>(1.0f / 60.0f, screen.width, screen.height);
+    b->SetSafeInsets(screen.insets);
     backend = b.get();
     backend->SetInputScript([this](uint64_t, platform::Input& input) {
       for (const auto& e : pending) {

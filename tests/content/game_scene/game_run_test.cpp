@@ -22,6 +22,7 @@
 #include "effects/effects_manager.h"
 #include "effects/fairy.h"
 #include "game/level_settings.h"
+#include "game/player_settings.h"
 #include "heroine/player_controller.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/scene/track_spline.h"
@@ -302,6 +303,10 @@ TEST(GameRun, TheHudFollowsHerStageAndARestartBringsTheItemsBack) {
   EXPECT_NE(g.Find(game_scene::NEXT_BUTTON)->GetComponent<game::ButtonEffect>(), nullptr);
   EXPECT_EQ(gm->MotivationalPanel(), g.Find(game_scene::MOTIVATIONAL_PANEL)->GetComponent<game::MotivationalPanel>());
 
+  // A player who has had the hints: the cheer comes with the run (a new
+  // player's first hint card takes its place, see the tutorial test).
+  for (int i = 0; i < static_cast<int>(game::TutorialHint::Count); ++i)
+    game::PlayerSettings::Default()->MarkHintSeen(static_cast<game::TutorialHint>(i));
   g.Tap(g.ScreenCentreOf(game_scene::START_BUTTON));
   g.Frames(2);
   EXPECT_TRUE(parts->ActiveSelf());

@@ -13,7 +13,10 @@
 #include "boot_game.h"
 #include "content/game_scene/game_scene.h"
 #include "game/player_settings.h"
+#include "camera/camera_controller.h"
 #include "heroine/player_controller.h"
+#include "platform/render/camera.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/store/sqlite_store.h"
 #include "ui/steer_hint.h"
 #include "ui/tutorial_hints.h"
@@ -39,12 +42,17 @@ void StartRun(Game& g) {
 }
 
 // Runs the first RUN_FRAMES of the level; returns the kinds whose card came up.
+// A card never shares the top of the screen with the start-of-run cheer.
 std::set<TutorialHint> PlayAWhile(Game& g) {
   std::set<TutorialHint> shown;
   game::TutorialHints* hints = Hints(g);
+  const platform::SceneNode* cheer = g.Find(game_scene::MOTIVATIONAL_PANEL);
   for (int i = 0; i < RUN_FRAMES; ++i) {
     g.Frames(1);
-    if (hints->Showing()) shown.insert(hints->ShownHint());
+    if (hints->Showing()) {
+      shown.insert(hints->ShownHint());
+      EXPECT_FALSE(cheer->ActiveInHierarchy()) << "a card came over the cheer at frame " << i;
+    }
   }
   return shown;
 }
@@ -82,6 +90,27 @@ TEST(Tutorial, EachHintShowsOncePerPlayer) {
     StartRun(g);
     EXPECT_TRUE(PlayAWhile(g).empty()) << "a hint came back after the game was started again";
   }
+}
+
+// Level 4's room pair, for a player who has had every other hint: its card
+// shows low on the screen, under her, where the rooms' signs ahead are not.
+TEST(Tutorial, ARoomPairCardShowsUnderHerAndTheOthersAtTheTop) {
+  Game g(game_scene_test::AssetsDir(), 3);
+  for (int i = 0; i < game::TutorialHints::KIND_COUNT; ++i)
+    if (static_cast<TutorialHint>(i) != TutorialHint::RoomPair)
+      game::PlayerSettings::Default()->MarkHintSeen(static_cast<TutorialHint>(i));
+  StartRun(g);
+  game::TutorialHints* hints = Hints(g);
+  for (int i = 0; i < 60 * 40 && !hints->Showing(); ++i) g.Frames(1);
+  ASSERT_TRUE(hints->Showing()) << "no card for level 4's room pair in 40 s";
+  EXPECT_EQ(hints->ShownHint(), TutorialHint::RoomPair);
+  g.Frames(30);
+  const platform::UiRect card =
+      platform::RectTransform::Of(*g.Find(game_scene::TUTORIAL_HINT)->Find("Card"))->ScreenRect();
+  const platform::Vec3 her = g.Manager()->CameraController()->Camera()->WorldToScreenPoint(
+      g.Manager()->PlayerController()->Node().Position());
+  EXPECT_LT(card.Max().y, her.y) << "the card is not under her feet";
+  EXPECT_GT(card.min.y, 0);
 }
 
 TEST(Tutorial, TheHandStaysUntilHerFirstSteerAndNeverComesBack) {
