@@ -530,6 +530,20 @@ struct FrameCounts {
   }
 };
 
+// perf's control fifo (RUNNER_PERF_CTL names it), so a profile holds the
+// window's frames only:
+//   mkfifo /tmp/ctl; RUNNER_PERF_CTL=/tmp/ctl perf record -D -1 --control fifo:/tmp/ctl \
+//     build/release/bench/simulation_bench --benchmark_filter=^Steady
+void PerfControl(const char* command) {
+  static FILE* fifo = [] {
+    const char* path = std::getenv("RUNNER_PERF_CTL");
+    return path && *path ? std::fopen(path, "w") : nullptr;
+  }();
+  if (!fifo) return;
+  std::fputs(command, fifo);
+  std::fflush(fifo);
+}
+
 void WindowBench(benchmark::State& state, std::string windowName) {
   const Window* w = FindWindow(windowName);
   if (!w) {
@@ -544,6 +558,7 @@ void WindowBench(benchmark::State& state, std::string windowName) {
     }
   FrameCounts counts;
   counts.us.reserve(w->end - w->begin);
+  PerfControl("enable\n");
   for (auto _ : state) {
     const auto a = alloc_count::Now();
     const auto t0 = Clock::now();
@@ -560,6 +575,7 @@ void WindowBench(benchmark::State& state, std::string windowName) {
       return;
     }
   }
+  PerfControl("disable\n");
   counts.Report(state);
   ReportActivity(state, gRecording, *w);
 }

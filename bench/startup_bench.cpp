@@ -8,6 +8,11 @@
 //   Game       the game: its backend (window, context, fonts, UI), the scene
 //              pass (shaders, shadow map), the engine, the boot scene with
 //              the first level, and its first frame drawn and finished.
+//              cached:0 is a first launch (an empty cache folder: the font
+//              atlas is baked, the programs compiled, both written);
+//              cached:1 a later one (both read back from the folder).
+//              The driver's own shader cache (Mesa's, in ~/.cache) is
+//              warm in both: it is the driver's, not the game's.
 // Each iteration does one of each; counters: bare_ms, game_ms (medians)
 // and ratio. Tearing down is not timed.
 //
@@ -25,6 +30,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bench_assets.h"
 #include "content/game_scene/game_scene.h"
@@ -76,36 +83,67 @@ bool BareClear() {
   return ok;
 }
 
+// Where the game's start-up goes, ms: the backend (window, context, font
+// atlas, UI program), the scene pass (programs, shadow map), the boot scene
+// (data, heroine, UI), the first frame's step (the start step builds the
+// first level) and its drawing (finished).
+struct Phases {
+  std::vector<double> backend, pass, scene, step, draw;
+};
+
 // The game to its first menu frame; the engine is handed back to be torn
 // down outside the timing.
-std::unique_ptr<platform::Engine> GameToMenu(std::string& error) {
+std::unique_ptr<platform::Engine> GameToMenu(std::string& error, Phases& phases, const std::string& cacheFolder) {
+  auto mark = Clock::now();
+  auto lap = [&mark](std::vector<double>& into) {
+    into.push_back(MsSince(mark));
+    mark = Clock::now();
+  };
   platform::SdlGlesOptions o;
   o.width = kWidth;
   o.height = kHeight;
   o.offscreen = true;
   o.vsync = false;
+  o.cacheFolder = cacheFolder;
   auto backend = platform::SdlGlesBackend::Create(o, &error);
   if (!backend) return nullptr;
+  lap(phases.backend);
   platform::SdlGlesBackend* gl = backend.get();
   gl->AddPass(std::make_unique<platform::ScenePass>(*gl));
+  lap(phases.pass);
   auto engine = std::make_unique<platform::Engine>(std::move(backend));
   engine->SetStore(std::make_unique<platform::MemoryStore>());
   engine->GetScene().GetInput().SetScreenSize(kWidth, kHeight);
   content::GameSceneOptions options;
   options.assetsDir = bench::AssetsDir();
   content::BuildGameScene(*engine, options);
+  lap(phases.scene);
   platform::Scene& scene = engine->GetScene();
   scene.RunFrame(1.0f / 60.0f);
+  lap(phases.step);
   gl->Draw(scene);
   glFinish();
   gl->Present(0);
   scene.EndFrame();
+  lap(phases.draw);
   return engine;
 }
 
+// range(0): 0 a first launch (the cache folder emptied before each run),
+// 1 a later launch (the folder as the run before left it).
 void Startup(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const bool cached = state.range(0) != 0;
+  const std::filesystem::path cache =
+      std::filesystem::temp_directory_path() / ("runner_startup_cache_" + std::to_string(getpid()));
+  std::filesystem::remove_all(cache);
+  if (cached) {  // one launch to fill it, untimed
+    std::string error;
+    Phases ignored;
+    GameToMenu(error, ignored, cache.string());
+  }
   std::vector<double> bare, game;
+  Phases phases;
   for (auto _ : state) {
     auto start = Clock::now();
     if (!BareClear()) {
@@ -114,8 +152,13 @@ void Startup(benchmark::State& state) {
     }
     bare.push_back(MsSince(start));
     std::string error;
+    if (!cached) {
+      state.PauseTiming();
+      std::filesystem::remove_all(cache);
+      state.ResumeTiming();
+    }
     start = Clock::now();
-    std::unique_ptr<platform::Engine> engine = GameToMenu(error);
+    std::unique_ptr<platform::Engine> engine = GameToMenu(error, phases, cache.string());
     if (!engine) {
       state.SkipWithError(("no game: " + error).c_str());
       return;
@@ -125,11 +168,17 @@ void Startup(benchmark::State& state) {
     engine.reset();
     state.ResumeTiming();
   }
+  std::filesystem::remove_all(cache);
   state.counters["bare_ms"] = Median(bare);
   state.counters["game_ms"] = Median(game);
+  state.counters["backend_ms"] = Median(phases.backend);
+  state.counters["pass_ms"] = Median(phases.pass);
+  state.counters["scene_ms"] = Median(phases.scene);
+  state.counters["step_ms"] = Median(phases.step);
+  state.counters["draw_ms"] = Median(phases.draw);
   state.counters["ratio"] = Median(bare) > 0 ? Median(game) / Median(bare) : 0;
 }
-BENCHMARK(Startup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+BENCHMARK(Startup)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
 }  // namespace
 

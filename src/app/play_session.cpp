@@ -170,7 +170,9 @@ int RunGameSession(const Options& options) {
   if (replay)
     for (const auto& [key, value] : replay->store) engine.Store().SetInt(key, value);
 
-  content::BuildGameScene(engine, content::GameSceneOptions{});
+  content::GameSceneOptions sceneOptions;
+  sceneOptions.cacheFolder = CacheFolderFor(o);
+  content::BuildGameScene(engine, sceneOptions);
   if (o.watch) {
     const std::string levelsDir = content::FindAssetsDir() + "/levels";
     content::WatchLevels(engine, levelsDir, levelsDir);

@@ -66,6 +66,7 @@ std::unique_ptr<platform::SdlGlesBackend> OpenSdl(const Options& o, bool offscre
   so.height = o.height;
   so.fullscreen = o.fullscreen;
   so.offscreen = offscreen;
+  so.cacheFolder = CacheFolderFor(o);
   std::vector<platform::LogRecord> held;
   platform::Log::Sink previous = platform::Log::SetSink([&held](const platform::LogRecord& r) { held.push_back(r); });
   std::unique_ptr<platform::SdlGlesBackend> backend = platform::SdlGlesBackend::Create(so, &why);
@@ -99,6 +100,13 @@ std::string PerUserDataFolder() {
 
 std::string StorePathFor(const Options& options) {
   return platform::DefaultStorePath(options.dataDir.empty() ? PerUserDataFolder() : options.dataDir);
+}
+
+std::string CacheFolderFor(const Options& options) {
+  // Derived files live beside the save file, where a player's reinstall or
+  // a cleared data folder takes them too.
+  const std::string data = options.dataDir.empty() ? PerUserDataFolder() : options.dataDir;
+  return data.empty() ? std::string() : (std::filesystem::path(data) / "cache").string();
 }
 
 const std::vector<std::string_view>& ProgressKeys() {

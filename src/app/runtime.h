@@ -65,6 +65,9 @@ bool DisplayAvailable();
 std::string PerUserDataFolder();
 // The save file the options point at (the folder is made when missing).
 std::string StorePathFor(const Options& options);
+// The data folder's "cache" (font atlas, linked programs, synthesised
+// sound); empty when there is no data folder.
+std::string CacheFolderFor(const Options& options);
 
 // ---- progress ----
 // Every key the game and the demo keep in the store; --reset-progress

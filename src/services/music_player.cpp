@@ -59,6 +59,12 @@ void MusicPlayer::StartTrack(std::shared_ptr<const platform::AudioClip> clip) {
   source->SetVolume(0);
   source->Play();
   playingTheme_ = theme_;
+  ForgetIdleTracks();
+}
+
+void MusicPlayer::ForgetIdleTracks() {
+  if (keepEveryTrack) return;
+  std::erase_if(tracks_, [this](const auto& entry) { return entry.first != theme_ && entry.first != playingTheme_; });
 }
 
 // ---- ducking ----
@@ -105,6 +111,7 @@ void MusicPlayer::OnFrame() {
     tracks_[makingTheme_] = maker_->Clip();
     maker_.reset();
     makingTheme_.clear();
+    ForgetIdleTracks();
     if (!tracks_.count(theme_) && makeTrack) {  // asked for another while this was made
       maker_ = makeTrack(theme_);
       makingTheme_ = theme_;

@@ -1,7 +1,8 @@
 // The background music: one looping track for the theme of the level being
 // played, under the cues. The track of a theme is made a slice per frame by
 // the maker the sound data supplies (so neither start-up nor a level change
-// waits for it) and kept for when the theme comes back; a new theme fades
+// waits for it) and kept for when the theme comes back (or, with a cache to
+// read it back from, dropped once idle: see keepEveryTrack); a new theme fades
 // the old track out and the new one in. Big moments (a fanfare, the castle
 // door) duck the music for as long as their cue sounds. The player's switch
 // (SetMusicEnabled, the settings' music toggle) fades the music out or in;
@@ -68,6 +69,10 @@ class MusicPlayer : public platform::Component {
 
   // ---- sound data ----
   TrackMaker makeTrack;
+  // Keep every track made for when its theme comes back (a second of
+  // synthesis saved), or only the ones asked for and playing (6 MB a track
+  // saved) when makeTrack reads them back from a cache in milliseconds.
+  bool keepEveryTrack = true;
   float volume = MUSIC_VOLUME;
 
  protected:
@@ -77,6 +82,7 @@ class MusicPlayer : public platform::Component {
  private:
   void StartTrack(std::shared_ptr<const platform::AudioClip> clip);
   bool MakeForAFrame();  // true once the track being made is ready
+  void ForgetIdleTracks();  // unless keepEveryTrack
   float TargetDuck(double now) const;
 
   static MusicPlayer* _default;

@@ -127,3 +127,20 @@ TEST_F(MusicPlayerTest, ALevelsMusicAsksForItsThemeAsTheLevelStarts) {
   game.Step(1);
   EXPECT_EQ(player->Theme(), "forest");
 }
+
+TEST_F(MusicPlayerTest, WithoutKeepingEveryTrackAThemeThatComesBackIsMadeAgainAndIdleTracksAreLetGo) {
+  player->keepEveryTrack = false;  // makeTrack reads tracks back from a cache
+  std::weak_ptr<const platform::AudioClip> beach;
+  player->SetTheme("beach");
+  game.RunSeconds(MusicPlayer::FADE_SECONDS + 0.5);
+  ASSERT_EQ(Playing(), "music.beach");
+  beach = player->PlayingTrack();
+  player->SetTheme("forest");
+  game.RunSeconds(2 * MusicPlayer::FADE_SECONDS + 0.5);
+  ASSERT_EQ(Playing(), "music.forest");
+  EXPECT_TRUE(beach.expired()) << "the track no longer asked for or playing is freed";
+  player->SetTheme("beach");
+  game.RunSeconds(2 * MusicPlayer::FADE_SECONDS + 0.5);
+  EXPECT_EQ(Playing(), "music.beach");
+  EXPECT_EQ(made, (std::vector<std::string>{"beach", "forest", "beach"}));
+}

@@ -127,6 +127,8 @@ SceneNode& BuildFigureWith(platform::Scene& scene, SceneNode* parent, const Figu
 
   auto* animator = root->AddComponent<platform::Animator>();
   animator->SetController(RigController(rig));
+  // Supporting figures stand along the track; the heroine is always near.
+  animator->SetPosedByDistance(!options.ownMaterials);
 
   if (parts) {
     parts->root = root;

@@ -24,6 +24,7 @@
 #include "platform/render/environment.h"
 #include "platform/render/light.h"
 #include "platform/scene/scene.h"
+#include "platform/store/cache_file.h"
 #include "services/processor_deferred_operation.h"
 #include "services/music_player.h"
 #include "services/scriptable_initializer.h"
@@ -124,7 +125,7 @@ std::string SearchUp(fs::path from) {
 // kinds (stairs, ticks, coins) have one variant per step of their scale. The
 // packs are made a frame at a time after start-up (or when first needed), so
 // the first menu frame does not wait for the synthesis.
-std::shared_ptr<game::SoundHolder> MakeSoundHolder() {
+std::shared_ptr<game::SoundHolder> MakeSoundHolder(const ClipCache& cache) {
   using game::SoundClipType;
   struct Entry {
     SoundClipType type;
@@ -161,7 +162,12 @@ std::shared_ptr<game::SoundHolder> MakeSoundHolder() {
     pack.soundClipType = e.type;
     pack.duckMusicTo = e.duckMusicTo;
     pack.toMake = e.variants;
-    pack.make = [e](int variant) { return game::SoundHolder::SoundOption{MakeCue(e.kind, variant, CUE_SEED), e.volume}; };
+    pack.make = [e, cache](int variant) {
+      const std::string name = std::string(CueKindName(e.kind)) + "." + std::to_string(variant);
+      const uint64_t recipe = platform::CacheKey().Add(name).Add(uint64_t{CUE_SEED}).Value();
+      return game::SoundHolder::SoundOption{cache.Get(name, recipe, [&] { return MakeCue(e.kind, variant, CUE_SEED); }),
+                                            e.volume};
+    };
     holder->soundPacks.push_back(std::move(pack));
   }
   return holder;
@@ -228,11 +234,17 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
   platform::SceneNode* services = scene.CreateNode(std::string(game_scene::SERVICES), root);
   services->AddComponent<game::ProcessorDeferredOperation>();
   auto* initializer = services->AddComponent<game::ScriptableInitializer>();
-  auto sounds = MakeSoundHolder();
+  const ClipCache clips(options.cacheFolder.empty() ? std::string()
+                                                    : (std::filesystem::path(options.cacheFolder) / "sounds").string());
+  auto sounds = MakeSoundHolder(clips);
   initializer->_dataHolders.push_back(sounds);
   services->AddComponent<game::SoundWorkshop>()->holder = sounds;
   auto* music = services->AddComponent<game::MusicPlayer>();
-  music->makeTrack = [](std::string_view theme) { return MakeMusicMaker(theme); };
+  music->makeTrack = [clips](std::string_view theme) {
+    const std::string name = "music." + std::string(IsMusicTheme(theme) ? theme : "meadow");
+    return clips.Maker(name, 0, [theme] { return MakeMusicMaker(theme); });
+  };
+  music->keepEveryTrack = !clips.Enabled();
   music->SetMusicEnabled(options.music);
 
   platform::SceneNode* levels = scene.CreateNode(std::string(game_scene::LEVELS), root);

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/audio/clip_cache.h"
 #include "content/data/json_reader.h"
 
 namespace platform {
@@ -32,6 +33,9 @@ struct GameSceneOptions {
   bool useTestKeys = false;  // the game manager's keyboard test keys
   bool showFps = false;      // a small frames-per-second label in a corner
   bool music = true;         // the music player starts switched on
+  // Where the synthesised cues and music are kept between launches (the
+  // data folder's cache); empty: made at every launch.
+  std::string cacheFolder;
 };
 
 namespace game_scene {
@@ -90,7 +94,7 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
 
 // The game's sound packs, every kind with its variants and volumes, still to
 // be made (SoundHolder::MakeNextSound, or on first use).
-std::shared_ptr<game::SoundHolder> MakeSoundHolder();
+std::shared_ptr<game::SoundHolder> MakeSoundHolder(const ClipCache& cache = ClipCache());
 
 // The assets folder: $RUNNER_ASSETS_DIR when set; otherwise the first
 // "assets" folder holding levels/levels.json found from the working

@@ -182,7 +182,7 @@ void Animator::EnterState(int layer, int state, double elapsed, float fadeSecond
 
 // ---- step ----
 
-void Animator::Advance(float deltaSeconds) {
+void Animator::Advance(float deltaSeconds, bool pose) {
   if (stepping_ || layers_.empty()) return;
   stepping_ = true;
   bindings_.BeginStep();
@@ -191,7 +191,7 @@ void Animator::Advance(float deltaSeconds) {
     if (!Live()) break;
     layers_[li].fresh = false;
   }
-  if (Live()) Pose();
+  if (pose && Live()) Pose();
   stepping_ = false;
   if (controllerPending_) {
     controllerPending_ = false;

@@ -58,6 +58,12 @@ class Animator : public Component {
   // UI panels keep animating while the game is paused (time scale 0).
   bool UsesUnscaledTime() const { return unscaledTime_; }
   void SetUsesUnscaledTime(bool unscaled) { unscaledTime_ = unscaled; }
+  // A figure far from the camera is posed less often, or not at all (see
+  // AnimationSystem); its time, transitions, hooks and events run every
+  // step all the same. Only for animators whose poses nothing reads but the
+  // renderer (figures' joints, never colliders or UI).
+  bool PosedByDistance() const { return posedByDistance_; }
+  void SetPosedByDistance(bool byDistance) { posedByDistance_ = byDistance; }
 
   // ---- parameters ----
   // By name; an unknown name or a type mismatch is logged once and ignored.
@@ -83,7 +89,9 @@ class Animator : public Component {
 
   // ---- engine ----
   // One animation step; the AnimationSystem calls it for every live animator.
-  void Advance(float deltaSeconds);
+  // pose false: everything but posing the nodes (the next posed step shows
+  // the pose of its own time, as if every step had posed).
+  void Advance(float deltaSeconds, bool pose = true);
 
  protected:
   void OnAttach() override;
@@ -157,6 +165,7 @@ class Animator : public Component {
   mutable std::vector<std::pair<char, std::string>> reported_;  // log-once keys
   float speed_ = 1;
   bool unscaledTime_ = false;
+  bool posedByDistance_ = false;
   bool stepping_ = false;
 };
 

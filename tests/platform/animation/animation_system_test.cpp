@@ -10,16 +10,19 @@
 
 #include "platform/animation/animation_test_support.h"
 #include "platform/animation/animator.h"
+#include "platform/render/camera.h"
 
 namespace platform {
 namespace {
 
+using testing::EventLog;
 using testing::HookCallRecord;
 using testing::Lines;
 using testing::PoseClip;
 using testing::Recording;
 using testing::Resolved;
 using testing::TwoBoneFigure;
+using testing::WalkClip;
 
 // Writes each phase it sees into a shared log; its node carries the
 // animator, so it also receives the clip's events.
@@ -77,6 +80,52 @@ TEST(AnimationSystem, AnimatorsRunAfterSequencesAndBeforeAfterFrameCallbacks) {
   };
   EXPECT_EQ(log, expected);
   EXPECT_NEAR(recorder->hipsHeightAfterFrame, 0.2f, 1e-5) << "after-frame code sees this frame's pose";
+}
+
+// Figures posed by distance from the camera: near ones every frame, middle
+// ones one frame in four, far ones never; time and events run on for all,
+// so a far figure brought near shows exactly the pose of one posed all along.
+TEST(AnimationSystem, FarFiguresKeepTheirTimeAndEventsButAreNotPosed) {
+  Scene scene;
+  scene.CreateNode("Eye")->AddComponent<Camera>();
+  auto clip = std::make_shared<AnimationClip>(*WalkClip());
+  clip->AddEvent(0.25f, "Step");
+  AnimatorController c;
+  c.AddLayer("Base").AddState("Walk", clip);
+  const auto shared = Resolved(std::move(c));
+  TwoBoneFigure near(scene, "Near"), middle(scene, "Middle"), far(scene, "Far"), always(scene, "Always");
+  const struct {
+    TwoBoneFigure& figure;
+    float distanceM;
+    bool byDistance;
+  } figures[] = {{near, 10, true}, {middle, 100, true}, {far, 200, true}, {always, 200, false}};
+  for (const auto& f : figures) {
+    f.figure.root->SetLocalPosition({0, 0, f.distanceM});
+    f.figure.animator->SetController(shared);
+    f.figure.animator->SetPosedByDistance(f.byDistance);
+  }
+  near.root->AddComponent<EventLog>();
+  middle.root->AddComponent<EventLog>();
+  auto* farSteps = far.root->AddComponent<EventLog>();
+  auto* alwaysSteps = always.root->AddComponent<EventLog>();
+  const Quat rest = far.hips->LocalRotation();
+
+  AnimationSystem& system = scene.System<AnimationSystem>();
+  int posed = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    scene.Frame(0.05f);
+    posed += system.LastPosedCount();
+  }
+  EXPECT_EQ(posed, 40 * 2 + 10) << "near and always every frame, middle one frame in four, far never";
+  EXPECT_TRUE(platform::SameRotation(far.hips->LocalRotation(), rest)) << "not posed";
+  EXPECT_FLOAT_EQ(far.animator->CurrentStateInfo().normalizedTime, always.animator->CurrentStateInfo().normalizedTime);
+  EXPECT_EQ(farSteps->entries.size(), alwaysSteps->entries.size()) << "events still fire";
+  EXPECT_EQ(farSteps->entries.size(), 2u);
+
+  far.root->SetLocalPosition({0, 0, 10});
+  scene.Frame(0.05f);
+  EXPECT_EQ(far.hips->LocalRotation(), always.hips->LocalRotation()) << "near again: the pose of its own time";
+  EXPECT_EQ(far.knee->LocalRotation(), always.knee->LocalRotation());
 }
 
 TEST(AnimationSystem, StepsWithScaledTimeUnlessTheAnimatorAsksForUnscaled) {

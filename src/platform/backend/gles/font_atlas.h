@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +60,13 @@ class FontAtlas {
   // Bakes every source, in order (face index = position in `sources`).
   // Returns false when no source loaded and the built-in glyphs are used.
   bool Build(std::span<const FontSource> sources);
+  // Build, with the baked atlas kept in `cacheFile` between launches (empty:
+  // no cache). The file's key covers the game's version, the baker's
+  // constants and every source's name, path and bytes, so an edited or
+  // replaced font is baked again; a missing, stale or damaged file is baked
+  // afresh and written again.
+  bool Build(std::span<const FontSource> sources, const std::string& cacheFile);
+  bool CameFromCache() const { return fromCache_; }
   // DejaVu Sans regular and bold from the system font folder.
   static std::vector<FontSource> DefaultSources();
   bool UsesBuiltinGlyphs() const { return builtin_; }
@@ -116,12 +124,18 @@ class FontAtlas {
   bool BakeFile(const FontSource& source, Face& face, std::vector<Bitmap>& bitmaps);
   void BakeBuiltin(Face& face, std::vector<Bitmap>& bitmaps);
   void Pack(std::vector<Face>& faces, std::vector<Bitmap>& bitmaps);
+  // ---- the cache (font_atlas_cache.cpp) ----
+  // nullopt when a source cannot be read (then no cache is used).
+  static std::optional<uint64_t> CacheKeyFor(std::span<const FontSource> sources);
+  std::vector<uint8_t> Serialize() const;
+  bool Deserialize(std::span<const uint8_t> bytes);  // false leaves the atlas empty
 
   std::vector<Face> faces_;
   std::vector<uint8_t> pixels_;
   int width_ = 0;   // texels
   int height_ = 0;  // texels
   bool builtin_ = false;
+  bool fromCache_ = false;
 };
 
 // ---- atlas packing (pure, for tests) ----

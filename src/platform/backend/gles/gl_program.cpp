@@ -82,7 +82,8 @@ void GlProgram::Release() {
   uniforms_.clear();
 }
 
-bool GlProgram::Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource) {
+bool GlProgram::Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource,
+                      bool retrievable) {
   Release();
   name_ = std::string(name);
   GLuint vs = CompileStage(name, GL_VERTEX_SHADER, vertexSource);
@@ -94,6 +95,8 @@ bool GlProgram::Build(std::string_view name, std::string_view vertexSource, std:
   GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
+  // Asked before linking: some drivers only keep a binary they were told to.
+  if (retrievable) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(program);
   // The program keeps its compiled stages; the shader objects are not needed.
   glDetachShader(program, vs);
@@ -108,6 +111,38 @@ bool GlProgram::Build(std::string_view name, std::string_view vertexSource, std:
     return false;
   }
   id_ = program;
+  return true;
+}
+
+bool GlProgram::LoadBinary(std::string_view name, GLenum format, std::span<const uint8_t> binary) {
+  Release();
+  name_ = std::string(name);
+  GLuint program = glCreateProgram();
+  glProgramBinary(program, format, binary.data(), static_cast<GLsizei>(binary.size()));
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  // A refused binary leaves GL_INVALID_ENUM or a failed link behind; neither
+  // is the game's fault, so the error flag is cleared for the checks after.
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (ok != GL_TRUE) {
+    glDeleteProgram(program);
+    return false;
+  }
+  id_ = program;
+  return true;
+}
+
+bool GlProgram::GetBinary(GLenum& format, std::vector<uint8_t>& binary) const {
+  if (id_ == 0) return false;
+  GLint length = 0;
+  glGetProgramiv(id_, GL_PROGRAM_BINARY_LENGTH, &length);
+  if (length <= 0) return false;
+  binary.resize(static_cast<size_t>(length));
+  GLsizei written = 0;
+  glGetProgramBinary(id_, length, &written, &format, binary.data());
+  if (glGetError() != GL_NO_ERROR || written <= 0) return false;
+  binary.resize(static_cast<size_t>(written));
   return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +31,17 @@ class GlProgram {
   // "#version 300 es" (the game targets ES 3.0 exactly). On failure the
   // driver's log is written under "render" naming `name` and the stage, and
   // the program stays empty (Valid() is false). Rebuilding replaces it.
-  bool Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
+  // `retrievable`: the driver is asked to keep a binary for GetBinary (only
+  // where it offers binary formats; WebGL 2 refuses the request).
+  bool Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource,
+             bool retrievable = false);
+  // Takes a program the driver linked before (GetBinary of an earlier run).
+  // False, quietly, when the driver refuses it (another driver or version):
+  // the caller builds from source then.
+  bool LoadBinary(std::string_view name, GLenum format, std::span<const uint8_t> binary);
+  // The linked program in the driver's own format; false when there is none
+  // (not valid, or the driver keeps no binaries).
+  bool GetBinary(GLenum& format, std::vector<uint8_t>& binary) const;
   void Release();
   bool Valid() const { return id_ != 0; }
   GLuint Id() const { return id_; }

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/backend/gles/atlas_font_metrics.h"
 #include "platform/backend/gles/gl_debug.h"
@@ -23,9 +24,11 @@ GlesRenderer::~GlesRenderer() {
   if (metrics_ && &FontMetrics::Active() == metrics_.get()) FontMetrics::Install(nullptr);
 }
 
-void GlesRenderer::InitRenderer(const std::vector<FontSource>& fonts, Rgba clearColour) {
+void GlesRenderer::InitRenderer(const std::vector<FontSource>& fonts, Rgba clearColour,
+                                const std::string& cacheFolder) {
   clearColour_ = clearColour;
-  fonts_.Build(fonts);
+  programs_.Open(cacheFolder.empty() ? std::string() : (std::filesystem::path(cacheFolder) / "programs").string());
+  fonts_.Build(fonts, cacheFolder.empty() ? std::string() : (std::filesystem::path(cacheFolder) / "font_atlas.bin").string());
   int regular = fonts_.FaceIndex("regular");
   int bold = fonts_.FindFace("bold");
   metrics_ = std::make_unique<AtlasFontMetrics>(fonts_, regular, bold >= 0 ? bold : regular);
@@ -33,7 +36,7 @@ void GlesRenderer::InitRenderer(const std::vector<FontSource>& fonts, Rgba clear
   fontTexture_.UploadR8("font_atlas", fonts_.AtlasWidth(), fonts_.AtlasHeight(), fonts_.AtlasPixels(),
                         {.linear = true, .mipmaps = true});
   batcher_ = std::make_unique<UiBatcher>();
-  batcher_->Init();
+  batcher_->Init(programs_);
   batcher_->SetFont(&fonts_, &fontTexture_);
   uiPass_ = std::make_unique<UiPass>(*batcher_, fonts_);
   PLATFORM_GL_CHECK("GlesRenderer::InitRenderer");

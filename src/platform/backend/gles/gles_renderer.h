@@ -28,6 +28,7 @@
 #include "platform/backend/gles/font_atlas.h"
 #include "platform/backend/gles/gl_objects.h"
 #include "platform/backend/gles/gl_pass.h"
+#include "platform/backend/gles/gl_program_cache.h"
 #include "platform/backend/gles/gl_texture_cache.h"
 #include "platform/backend/gles/resolution_scale.h"
 #include "platform/math/math.h"
@@ -52,6 +53,9 @@ class GlesRenderer {
   void RemovePass(GlPass* pass);
   UiPass& Ui() { return *uiPass_; }
   UiBatcher& Batcher() { return *batcher_; }
+  // Every pass builds its shader programs through this (cached between
+  // launches where the renderer was given a cache folder).
+  gl::ProgramCache& Programs() { return programs_; }
   const FontAtlas& Fonts() const { return fonts_; }
   // GPU copies of CPU textures, shared by every pass.
   GlTextureCache& Textures() { return textures_; }
@@ -78,7 +82,9 @@ class GlesRenderer {
   // ---- for the window half ----
   // With the context current: bakes the fonts, uploads their atlas, builds
   // the UI pass. A broken UI shader is logged; the game still runs without UI.
-  void InitRenderer(const std::vector<FontSource>& fonts, Rgba clearColour);
+  // `cacheFolder` keeps the font atlas and the linked programs between
+  // launches (empty: made at every launch).
+  void InitRenderer(const std::vector<FontSource>& fonts, Rgba clearColour, const std::string& cacheFolder = {});
   // Frees every GL object; the context must still be current.
   void ReleaseRenderer();
   void SetDrawableSize(int widthPx, int heightPx);
@@ -98,6 +104,7 @@ class GlesRenderer {
   bool framePending_ = false;  // drawn, not yet presented
   bool warnedLateScreenshot_ = false;
 
+  gl::ProgramCache programs_;
   FontAtlas fonts_;
   std::unique_ptr<AtlasFontMetrics> metrics_;
   gl::GlTexture fontTexture_;

@@ -182,13 +182,14 @@ float Determinant3(const Mat4& m) { return glm::determinant(glm::mat3(m)); }
 ScenePass::ScenePass(GlesRenderer& backend) : backend_(backend), worldUi_(backend) {
   namespace ss = scene_shaders;
   const std::string litVertex = ss::LitVertex();
-  bool ok = programs_[kLit].Build("scene lit", litVertex, ss::LitFragment());
-  ok = programs_[kUnlit].Build("scene unlit", litVertex, ss::UnlitFragment()) && ok;
-  ok = programs_[kGlow].Build("scene glow", litVertex, ss::GlowFragment()) && ok;
-  ok = programs_[kWater].Build("scene water", ss::WaterVertex(), ss::WaterFragment()) && ok;
-  ok = shadowProgram_.Build("scene shadow", ss::ShadowVertex(), ss::ShadowFragment()) && ok;
-  ok = skyProgram_.Build("scene sky", ss::SkyVertex(), ss::SkyFragment()) && ok;
-  ok = particleProgram_.Build("scene particles", ss::ParticleVertex(), ss::ParticleFragment()) && ok;
+  gl::ProgramCache& programs = backend.Programs();
+  bool ok = programs.Build(programs_[kLit], "scene lit", litVertex, ss::LitFragment());
+  ok = programs.Build(programs_[kUnlit], "scene unlit", litVertex, ss::UnlitFragment()) && ok;
+  ok = programs.Build(programs_[kGlow], "scene glow", litVertex, ss::GlowFragment()) && ok;
+  ok = programs.Build(programs_[kWater], "scene water", ss::WaterVertex(), ss::WaterFragment()) && ok;
+  ok = programs.Build(shadowProgram_, "scene shadow", ss::ShadowVertex(), ss::ShadowFragment()) && ok;
+  ok = programs.Build(skyProgram_, "scene sky", ss::SkyVertex(), ss::SkyFragment()) && ok;
+  ok = programs.Build(particleProgram_, "scene particles", ss::ParticleVertex(), ss::ParticleFragment()) && ok;
   ready_ = ok;
   targetCopies_ = SceneTarget::DefaultFramebufferTakesCopies();
   if (!ok) {

@@ -130,8 +130,8 @@ UiFrame UiFrame::FromCorners(const std::array<Vec3, 4>& corners, Vec2 localSize)
 
 // ---- set-up ----
 
-bool UiBatcher::Init() {
-  ready_ = program_.Build("ui_batch", kVertexShader, FragmentShader());
+bool UiBatcher::Init(gl::ProgramCache& programs) {
+  ready_ = programs.Build(program_, "ui_batch", kVertexShader, FragmentShader());
   if (!ready_) return false;
   program_.Use();
   program_.SetInt("uAtlas", 0);

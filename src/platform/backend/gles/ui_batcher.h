@@ -35,6 +35,7 @@
 #include "platform/backend.h"
 #include "platform/backend/gles/gl_objects.h"
 #include "platform/backend/gles/gl_program.h"
+#include "platform/backend/gles/gl_program_cache.h"
 #include "platform/math/math.h"
 
 namespace platform {
@@ -100,8 +101,9 @@ class UiBatcher {
 
   // ---- set-up (GL context current) ----
   // Builds the shader and buffers; false when the shader failed (logged),
-  // after which every frame draws nothing.
-  bool Init();
+  // after which every frame draws nothing. The program comes through
+  // `programs` (cached between launches where it has a folder).
+  bool Init(gl::ProgramCache& programs);
   // The atlas and its texture; text is skipped while either is missing.
   void SetFont(const FontAtlas* atlas, const gl::GlTexture* atlasTexture);
   const FontAtlas* Font() const { return font_; }

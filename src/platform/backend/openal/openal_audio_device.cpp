@@ -44,7 +44,14 @@ struct Voice {
 struct CachedBuffer {
   uint64_t serial = 0;  // AudioClip::Serial() of the samples uploaded
   ALuint buffer = 0;
+  size_t bytes = 0;     // what the library holds for it
 };
+
+// Cues (under a megabyte each) stay uploaded for the life of the device; a
+// bigger buffer (a music track, 6 MB) is let go once no voice plays it, so
+// the tracks of themes played earlier are not all kept. A track played again
+// is uploaded again, a copy of a few milliseconds.
+constexpr size_t kKeptBufferBytes = 1u << 20;
 
 std::string AlcErrorText(ALCdevice* device) {
   const ALCenum code = alcGetError(device);
@@ -195,6 +202,33 @@ struct OpenAlAudioDevice::State {
 
   // The buffer for `clip`, uploading it the first time. An entry whose serial
   // differs belongs to an earlier clip at the same address and is replaced.
+  // Big buffers no voice is playing, except `keep`, are deleted.
+  void ReleaseIdleBigBuffers(ALuint keep) {
+    for (auto it = buffers.begin(); it != buffers.end();) {
+      const ALuint b = it->second.buffer;
+      bool busy = b == keep || it->second.bytes <= kKeptBufferBytes;
+      for (const Voice& v : voices) {
+        if (busy) break;
+        if (v.buffer != b) continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        busy = state == AL_PLAYING || state == AL_PAUSED;
+      }
+      if (busy) {
+        ++it;
+        continue;
+      }
+      for (Voice& v : voices) {
+        if (v.buffer != b) continue;
+        alSourcei(v.source, AL_BUFFER, 0);
+        v.buffer = 0;
+        v.id = 0;
+      }
+      alDeleteBuffers(1, &b);
+      it = buffers.erase(it);
+    }
+  }
+
   ALuint BufferFor(const AudioClip& clip) {
     auto it = buffers.find(&clip);
     if (it != buffers.end()) {
@@ -237,7 +271,9 @@ struct OpenAlAudioDevice::State {
       alDeleteBuffers(1, &buffer);
       return 0;
     }
-    buffers[&clip] = {clip.Serial(), buffer};
+    const size_t held = count * (floatBuffers ? sizeof(float) : sizeof(int16_t));
+    buffers[&clip] = {clip.Serial(), buffer, held};
+    if (held > kKeptBufferBytes) ReleaseIdleBigBuffers(buffer);
     return buffer;
   }
 };

@@ -2,10 +2,12 @@
 // from a fixed pool of sources reused round robin; when every source is busy
 // the oldest one-shot gives way (a looping voice only when nothing else is
 // left). Each clip is uploaded once and its buffer kept until the device
-// closes. A machine without sound (a CI box, a phone whose audio session
-// failed) must not stop the game: the device then runs silent, says why
-// once, and accepts every call. The loopback variant mixes into memory on
-// demand instead of to a card, so tests can measure what would have sounded.
+// closes, except buffers over a megabyte (music), which go once no voice
+// plays them when the next big one arrives. A machine without sound (a CI
+// box, a phone whose audio session failed) must not stop the game: the
+// device then runs silent, says why once, and accepts every call. The
+// loopback variant mixes into memory on demand instead of to a card, so
+// tests can measure what would have sounded.
 //
 // Output is stereo. A mono clip is panned by placing its source on a circle
 // in front of the listener (pan -1 hard left, 0 ahead, 1 hard right) with

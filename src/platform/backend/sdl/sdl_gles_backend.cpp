@@ -120,7 +120,7 @@ bool SdlGlesBackend::Open(const SdlGlesOptions& options, std::string& error) {
   pacer_.SetVsyncRequested(vsyncAccepted, displayHz);
 
   UpdateDrawableSize();
-  InitRenderer(options.fonts, options.clearColour);
+  InitRenderer(options.fonts, options.clearColour, options.cacheFolder);
   if (!offscreen_) OpenHaptic();
   if (offscreen_) SceneScaleControl().SetFixed(1.0f);  // the same pictures on every run
   SceneScaleControl().SetFrameTimeShowsSpare(!vsyncAccepted);

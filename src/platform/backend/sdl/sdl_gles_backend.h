@@ -46,6 +46,9 @@ struct SdlGlesOptions {
   int msaaSamples = 0;  // 0 = off; falls back to off when unavailable
   Rgba clearColour{0.53f, 0.75f, 0.92f, 1.0f};  // a sky, for frames without a scene renderer
   std::vector<FontSource> fonts = FontAtlas::DefaultSources();
+  // Where the font atlas and the linked shader programs are kept between
+  // launches (the data folder's "cache"); empty: made at every launch.
+  std::string cacheFolder;
 };
 
 class SdlGlesBackend : public Backend, public GlesRenderer {

@@ -36,12 +36,14 @@ void PinGlDriverLibraries() {
 
 }  // namespace
 
-std::unique_ptr<SdlGlesBackend> OpenOffscreen(int width, int height, std::string& whyNot) {
+std::unique_ptr<SdlGlesBackend> OpenOffscreen(int width, int height, std::string& whyNot,
+                                              const std::string& cacheFolder) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   SdlGlesOptions options;
   options.width = width;
   options.height = height;
   options.offscreen = true;
+  options.cacheFolder = cacheFolder;
   auto backend = SdlGlesBackend::Create(options, &whyNot);
   if (backend) PinGlDriverLibraries();
   return backend;

@@ -15,7 +15,9 @@ namespace platform::test {
 
 // SDL's offscreen driver, forced through the environment as well as the
 // backend option, so nothing on the machine picks a real display.
-std::unique_ptr<SdlGlesBackend> OpenOffscreen(int width, int height, std::string& whyNot);
+// `cacheFolder`: where the backend keeps its font atlas and programs (none by default).
+std::unique_ptr<SdlGlesBackend> OpenOffscreen(int width, int height, std::string& whyNot,
+                                              const std::string& cacheFolder = {});
 
 struct Pixels {
   int width = 0, height = 0;

@@ -213,6 +213,23 @@ TEST_F(LoopbackTest, ANewClipAtACachedAddressIsUploadedAfresh) {
   EXPECT_EQ(device->CachedClipCount(), 1);
 }
 
+// Music tracks are big: one no voice plays is let go when the next big one
+// arrives, while cues stay uploaded.
+TEST_F(LoopbackTest, BigBuffersGoOnceIdleAndCuesStay) {
+  const auto cue = Sine(440, 0.5f);
+  const auto first = Sine(220, 12.0f), second = Sine(330, 12.0f), third = Sine(550, 12.0f);
+  device->Play(*cue, 1, 1, false, 0);
+  const VoiceId a = device->Play(*first, 1, 1, true, 0);
+  device->Stop(a);
+  const VoiceId b = device->Play(*second, 1, 1, true, 0);
+  EXPECT_EQ(device->CachedClipCount(), 2) << "the stopped track went, the cue stayed";
+  device->Play(*third, 1, 1, true, 0);
+  EXPECT_EQ(device->CachedClipCount(), 3) << "a track still playing stays";
+  EXPECT_TRUE(device->IsPlaying(b));
+  const VoiceId again = device->Play(*first, 1, 1, false, 0);
+  EXPECT_TRUE(device->IsPlaying(again)) << "a track played again is uploaded again";
+}
+
 TEST_F(LoopbackTest, EmptyAndBrokenClipsPlayNothing) {
   LogCapture log;
   EXPECT_EQ(device->Play(AudioClip(), 1, 1, false, 0), 0u);
