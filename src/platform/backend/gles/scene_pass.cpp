@@ -699,18 +699,20 @@ void ScenePass::BuildMergedItems(Vec3 cameraPosition) {
     i = j;
   }
 
-  // Up with the frame's other streams; the element buffer binding is the vertex array's.
+  // Fresh storage every frame (glBufferData, not a sub-data write): the
+  // frame before may still be drawing from the old one, and writing into it
+  // would wait for that frame. The element buffer binding is the vertex array's.
   merged_.hasColours = true;
   merged_.indexType = GL_UNSIGNED_INT;
   merged_.indexBytes = 4;
   merged_.vertexCount = static_cast<uint32_t>(mergedVertices_.size() / stride);
   merged_.vao.Bind();
-  merged_.vertices.Stream(mergedVertices_.data(), mergedVertices_.size());
+  merged_.vertices.Upload(mergedVertices_.data(), mergedVertices_.size(), GL_STREAM_DRAW);
   if (!mergedLayoutSet_) {
     GlMeshCache::SetVertexLayout(merged_);
     mergedLayoutSet_ = true;
   }
-  merged_.indices.Stream(mergedIndices_.data(), mergedIndices_.size() * sizeof(uint32_t));
+  merged_.indices.Upload(mergedIndices_.data(), mergedIndices_.size() * sizeof(uint32_t), GL_STREAM_DRAW);
   glBindVertexArray(0);
 }
 
