@@ -25,6 +25,7 @@
 #include "app/checker.h"
 #include "app/checker_chart.h"
 #include "app/child_process_fixture.h"
+#include "source_tree.h"
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libdbus-1.so\n";
@@ -37,11 +38,7 @@ namespace fs = std::filesystem;
 using test::ChildEnv;
 using test::RunChild;
 
-std::string SourceDir() {
-  const char* root = std::getenv("RUNNER_SOURCE_DIR");
-  return root ? root : ".";
-}
-std::string AssetsDir() { return SourceDir() + "/assets"; }
+std::string AssetsDir() { return ::test::ShippedAssetsDir(); }
 std::string CheckerPath() { return LEVEL_CHECKER_EXE; }
 
 // Keeps every library loaded so far loaded until the process ends, so the

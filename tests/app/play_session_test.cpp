@@ -22,6 +22,7 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/engine.h"
 #include "platform/store/key_value_store.h"
+#include "source_tree.h"
 
 namespace app {
 namespace {
@@ -32,10 +33,7 @@ using test::RunnerPath;
 
 const ChildEnv kNoDisplay{.set = {}, .unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}};
 
-std::string AssetsDir() {
-  const char* root = std::getenv("RUNNER_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/assets";
-}
+std::string AssetsDir() { return ::test::ShippedAssetsDir(); }
 
 struct EndState {
   std::vector<game::LevelResult> levels;

@@ -30,14 +30,12 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/engine.h"
 #include "platform/store/key_value_store.h"
+#include "source_tree.h"
 
 namespace app {
 namespace {
 
-std::string FixtureDir() {
-  const char* root = std::getenv("RUNNER_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/tests/app/fixtures/replay_two_levels";
-}
+std::string FixtureDir() { return ::test::SourceDir() + "/tests/app/fixtures/replay_two_levels"; }
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path);

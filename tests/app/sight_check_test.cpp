@@ -12,13 +12,11 @@
 
 #include "app/checker.h"
 #include "app/checker_sight.h"
+#include "source_tree.h"
 
 namespace {
 
-std::string AssetsDir() {
-  const char* root = std::getenv("RUNNER_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/assets";
-}
+std::string AssetsDir() { return ::test::ShippedAssetsDir(); }
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kEveryNthFrame = 6;  // the sanitizer build tests a thinner sweep; the release build every frame

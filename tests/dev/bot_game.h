@@ -24,13 +24,11 @@
 #include "platform/scene/scene.h"
 #include "platform/store/key_value_store.h"
 #include "track/collectible.h"
+#include "source_tree.h"
 
 namespace bot_test {
 
-inline std::string AssetsDir() {
-  const char* root = std::getenv("RUNNER_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/assets";
-}
+inline std::string AssetsDir() { return ::test::ShippedAssetsDir(); }
 
 struct BotGame {
   std::unique_ptr<platform::Engine> engine;

@@ -36,8 +36,8 @@ using platform::Vec3;
 
 constexpr float BODY_RADIUS_M = 0.3f;
 constexpr float BODY_HEIGHT_M = 1.6f;
-constexpr float COUNTER_HEIGHT_M = 3.2f;      // above her feet: clear of the progress bar and its label (2 m and up)
-constexpr float COUNTER_UNITS_PER_M = 120.0f;  // canvas units per metre
+constexpr float COUNTER_HEIGHT_M = 3.0f;       // above her feet: just clear of the progress bar and its label (2 m and up)
+constexpr float COUNTER_UNITS_PER_M = 150.0f;  // canvas units per metre: the pill is 1.5 m wide, narrow enough to leave the road ahead readable
 
 // The counter is a small world canvas: a dark pill with a coin and the count.
 void BuildCoinCounter(platform::Scene& scene, platform::SceneNode& heroine, game::PlayerController& player) {

@@ -38,6 +38,7 @@
 #include "track/ladder.h"
 #include "track/security_gates.h"
 #include "track/security_post.h"
+#include "source_tree.h"
 
 namespace post_finale_test {
 
@@ -48,9 +49,8 @@ enum class Outcome { None, Victory, Fail };
 
 // The camera the player gets: assets/tuning/camera.json (a copy tests may change).
 inline std::shared_ptr<game::CameraSettings> ShippedCameraSettings() {
-  const char* root = std::getenv("RUNNER_SOURCE_DIR");
   content::DataErrors errors;
-  auto shipped = content::LoadCameraSettings(std::string(root ? root : ".") + "/assets/tuning/camera.json",
+  auto shipped = content::LoadCameraSettings(::test::ShippedAssetsDir() + "/tuning/camera.json",
                                              "assets/tuning/camera.json", errors);
   EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
   return std::make_shared<game::CameraSettings>(*shipped);

@@ -18,13 +18,11 @@
 #include "platform/scene/scene.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/rect_transform.h"
+#include "source_tree.h"
 
 namespace game_scene_test {
 
-inline std::string AssetsDir() {
-  const char* root = std::getenv("RUNNER_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/assets";
-}
+inline std::string AssetsDir() { return ::test::ShippedAssetsDir(); }
 
 struct Game {
   platform::HeadlessBackend* backend = nullptr;

@@ -33,16 +33,14 @@
 #include "platform/templates/templates.h"
 #include "track/bad_cloud.h"
 #include "track/collectible.h"
+#include "source_tree.h"
 
 using namespace content;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string LevelsDir() {
-  const char* root = std::getenv("RUNNER_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/assets/levels";
-}
+std::string LevelsDir() { return ::test::ShippedAssetsDir() + "/levels"; }
 
 struct TempDir {
   fs::path path;

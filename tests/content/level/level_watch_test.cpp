@@ -26,16 +26,14 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "platform/store/key_value_store.h"
+#include "source_tree.h"
 
 namespace content {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceAssets() {
-  const char* root = std::getenv("RUNNER_SOURCE_DIR");
-  return fs::path(root ? root : ".") / "assets";
-}
+fs::path SourceAssets() { return ::test::ShippedAssetsDir(); }
 
 nlohmann::json Shipped(const std::string& file) {
   std::ifstream in(SourceAssets() / "levels" / file);

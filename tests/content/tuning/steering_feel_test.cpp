@@ -12,13 +12,10 @@
 
 #include "content/tuning/tuning_reader.h"
 #include "heroine/steering.h"
+#include "source_tree.h"
 
 namespace {
 
-std::string SourceDir() {
-  const char* root = std::getenv("RUNNER_SOURCE_DIR");
-  return root ? root : ".";
-}
 
 constexpr float kDt = 1.0f / 60.0f;
 
@@ -36,7 +33,7 @@ float SecondsToCover(const game::DataGameMain& s, float target, float fraction) 
 
 TEST(SteeringFeel, TheShippedTuningAnswersTheFinger) {
   content::DataErrors errors;
-  auto s = content::LoadDataGameMain(SourceDir() + "/assets/tuning/game.json", "assets/tuning/game.json", errors);
+  auto s = content::LoadDataGameMain(::test::ShippedAssetsDir() + "/tuning/game.json", "assets/tuning/game.json", errors);
   ASSERT_TRUE(errors.Empty()) << errors.Joined();
 
   // A drag moves the target by 2 shift units per screen width.

@@ -9,15 +9,13 @@
 #include <string>
 
 #include "content/tuning/tuning_reader.h"
+#include "source_tree.h"
 
 using content::DataErrors;
 
 namespace {
 
-std::string SourceDir() {
-  const char* dir = std::getenv("RUNNER_SOURCE_DIR");
-  return dir ? dir : ".";
-}
+using ::test::SourceDir;
 
 game::DataGameMain ReadGame(const char* text, DataErrors& errors) {
   game::DataGameMain out;
