@@ -25,7 +25,8 @@
 //   build/release/bench/game_bench --shot /tmp/run.png [--shot-seconds 3]
 //       [--shot-stage 0..3]
 //   build/release/bench/game_bench --benchmark_filter=GameRun --peak-shot /tmp/peak.png
-// Both take --size WxH (default 720x1280), --no-shadows, --lod-pixels X and
+// Both take --size WxH (default 720x1280), --no-shadows, --apart (figures'
+// parts drawn one by one, not put together), --lod-pixels X and
 // --scene-scale S (the 3D scene held at S of the resolution, 0.5..1; else 1).
 // The second form writes the frame the benchmarks measure (the run
 // --shot-seconds after the start button) and exits, to check by eye what is
@@ -167,6 +168,7 @@ void Boot(Game& g, std::unique_ptr<platform::Backend> backend) {
 float gSceneScale = 1;   // --scene-scale S
 float gLodPixels = -1;  // --lod-pixels X: the scene pass's level-of-detail error (0 = full meshes)
 bool gShadows = true;  // --no-shadows: to tell shadow faults from shading, and their cost
+bool gMergeFigures = true;  // --apart: figures' parts drawn one by one (the cost of not putting them together)
 
 bool BootGl(Game& g) {
   auto backend = OpenGl(g.error);
@@ -175,6 +177,7 @@ bool BootGl(Game& g) {
   g.gl->SetSceneScale(gSceneScale);
   auto* pass = static_cast<platform::ScenePass*>(backend->AddPass(std::make_unique<platform::ScenePass>(*backend)));
   pass->GetSettings().shadows = gShadows;
+  pass->GetSettings().mergeFigures = gMergeFigures;
   if (gLodPixels >= 0) pass->GetSettings().lodPixels = gLodPixels;
   g.scenePass = pass;
   Boot(g, std::move(backend));
@@ -374,6 +377,8 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--no-shadows") == 0) {
       gShadows = false;
+    } else if (std::strcmp(argv[i], "--apart") == 0) {
+      gMergeFigures = false;
     } else if (hasValue && std::strcmp(argv[i], "--lod-pixels") == 0) {
       gLodPixels = static_cast<float>(std::atof(argv[++i]));
     } else if (hasValue && std::strcmp(argv[i], "--scene-scale") == 0) {

@@ -63,6 +63,10 @@ std::string UsageText() {
                         where the recording ends
   --screenshot T:FILE   write a PNG at T seconds (or fN for frame N); repeatable;
                         a shot that cannot be written makes the exit code 1
+  --frame-stats FILE    write each drawn frame's draw calls and triangles
+                        (and where they went) to FILE, one line a frame
+  --count-draws-only    count the 3D scene's draws without drawing them
+                        (fast budget sweeps: the picture is sky and UI)
   --data-dir DIR        keep progress in DIR instead of the per-user folder
   --reset-progress      forget stored progress before starting
   --mute                no sound
@@ -108,6 +112,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     else if (a == "--reset-progress") o.resetProgress = true;
     else if (a == "--mute") o.mute = true;
+    else if (a == "--count-draws-only") o.countDrawsOnly = true;
     else if (a == "--watch") o.watch = true;
     else if (a == "--demo") o.demo = true;
     else if (a == "--sandbox") o.sandbox = true;
@@ -139,6 +144,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--replay") {
       if (!value(v) || v.empty()) return fail("expected a file name");
       o.replay = v;
+    } else if (a == "--frame-stats") {
+      if (!value(v) || v.empty()) return fail("expected a file name");
+      o.frameStats = v;
     } else if (a == "--data-dir") {
       if (!value(v) || v.empty()) return fail("expected a folder");
       o.dataDir = v;

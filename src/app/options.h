@@ -52,6 +52,8 @@ struct Options {
   std::string dataDir;   // empty: the platform's per-user folder
   std::string record;
   std::string replay;
+  std::string frameStats;  // --frame-stats FILE: one line per drawn frame
+  bool countDrawsOnly = false;  // the scene's draws counted, not submitted
   std::vector<Screenshot> screenshots;
 };
 

@@ -159,7 +159,8 @@ EngineSetup OpenEngine(const Options& options, std::string& error) {
   }
   if (gl) {
     if (!options.mute) gl->SetAudio(std::make_unique<platform::OpenAlAudioDevice>());
-    gl->AddPass(std::make_unique<platform::ScenePass>(*gl));
+    setup.scenePass = static_cast<platform::ScenePass*>(gl->AddPass(std::make_unique<platform::ScenePass>(*gl)));
+    setup.scenePass->GetSettings().submitDraws = !options.countDrawsOnly;
     if (options.sceneScale > 0) gl->SetSceneScale(options.sceneScale);
     setup.gl = gl.get();
     backend = std::move(gl);
@@ -248,12 +249,31 @@ int RunFrames(EngineSetup& setup, const Options& options) {
     int calls = 0, triangles = 0;
     uint64_t callsFrame = 0, trianglesFrame = 0;
   } peaks;
+  // --frame-stats: a line a drawn frame, for bench/draw_budget.sh. The level
+  // is the one instantiated (LevelManagement's index, -1 before any).
+  std::FILE* frameStats = nullptr;
+  if (!options.frameStats.empty() && setup.gl != nullptr) {
+    frameStats = std::fopen(options.frameStats.c_str(), "w");
+    if (frameStats == nullptr)
+      missed.push_back("--frame-stats: '" + options.frameStats + "' could not be opened for writing");
+    else
+      std::fputs("frame seconds level calls triangles ui shadow opaque transparent particles visible culled\n",
+                 frameStats);
+  }
+  game::LevelManagement* levels = frameStats ? scene.FindComponent<game::LevelManagement>(true) : nullptr;
   for (;;) {
     if (!engine.Step()) break;
 #if RUNNER_HAS_SDL_GLES
     if (setup.gl != nullptr) {
       const platform::FrameStats drawn = setup.gl->LastFrameStats();
       const uint64_t frame = scene.GetTime().frameCount;
+      if (frameStats != nullptr) {
+        const platform::ScenePass::PassStats& pass = setup.scenePass->LastStats();
+        std::fprintf(frameStats, "%llu %.3f %d %d %d %d %d %d %d %d %d %d\n", static_cast<unsigned long long>(frame),
+                     scene.GetTime().time, levels ? levels->CurrentLevelIndex : -1, drawn.drawCalls,
+                     drawn.triangles, drawn.uiDrawCalls, pass.shadowBatches, pass.opaqueBatches,
+                     pass.transparentBatches, pass.particleDraws, pass.visibleRenderers, pass.culledRenderers);
+      }
       ++peaks.frames;
       peaks.overCalls += drawn.drawCalls > FRAME_DRAW_CALLS;
       peaks.overTriangles += drawn.triangles > FRAME_TRIANGLES;
@@ -267,6 +287,8 @@ int RunFrames(EngineSetup& setup, const Options& options) {
   }
   engine.beforeFrame = liveBeforeFrame;
   engine.afterDraw = nullptr;
+  if (frameStats != nullptr && std::fclose(frameStats) != 0)
+    missed.push_back("--frame-stats: '" + options.frameStats + "' could not be written");
   if (peaks.frames > 0)
     platform::Log::Info(kTag, "drawn " + std::to_string(peaks.frames) + " frames: at most " +
                                   std::to_string(peaks.calls) + " draw calls (frame " +

@@ -24,6 +24,7 @@
 
 namespace platform {
 class SdlGlesBackend;
+class ScenePass;
 }
 
 namespace app {
@@ -32,6 +33,7 @@ namespace app {
 struct EngineSetup {
   std::unique_ptr<platform::Engine> engine;
   platform::SdlGlesBackend* gl = nullptr;  // the window or offscreen backend; null when headless
+  platform::ScenePass* scenePass = nullptr;  // its 3D pass (null when headless)
   RunMode mode = RunMode::Headless;        // what was chosen: Window, Offscreen or Headless
   bool fellBack = false;                   // Auto found no display and chose headless
 };

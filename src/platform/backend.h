@@ -15,6 +15,7 @@ class AudioDevice;
 struct FrameStats {
   int drawCalls = 0;
   int triangles = 0;
+  int uiDrawCalls = 0;  // of drawCalls, the screen UI's
 };
 
 class Backend {

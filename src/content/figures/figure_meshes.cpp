@@ -258,12 +258,13 @@ PartMesh::Baked PartMesh::Bake(const std::string& name) const {
 }
 
 void PartMesh::Attach(platform::SceneNode& node, const Baked& baked,
-                      const std::vector<std::shared_ptr<platform::Material>>& palette) {
+                      const std::vector<std::shared_ptr<platform::Material>>& palette, const void* figure) {
   if (!baked.mesh) return;
   std::vector<std::shared_ptr<platform::Material>> materials;
   for (int slot : baked.slots) materials.push_back(palette.at(static_cast<size_t>(slot)));
   auto* renderer = node.AddComponent<platform::MeshRenderer>(baked.mesh);
   renderer->SetSharedMaterials(std::move(materials));
+  renderer->mergeGroup = figure;
 }
 
 }  // namespace content::figure_mesh

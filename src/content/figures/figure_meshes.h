@@ -83,9 +83,10 @@ class PartMesh {
   };
   Baked Bake(const std::string& name) const;
   // Puts a MeshRenderer of `baked` on `node` with the palette's materials.
-  // Does nothing for an empty one.
+  // Does nothing for an empty one. `figure` (the figure's root) lets the
+  // renderer draw the figure's parts together (MeshRenderer::mergeGroup).
   static void Attach(platform::SceneNode& node, const Baked& baked,
-                     const std::vector<std::shared_ptr<platform::Material>>& palette);
+                     const std::vector<std::shared_ptr<platform::Material>>& palette, const void* figure);
 
  private:
   std::map<int, platform::MeshBuilder> bySlot_;

@@ -817,15 +817,15 @@ Built BuildParts(platform::Scene& scene, const FigureLook& look, FigureRig rig, 
       at = scene.CreateNode("Turned", at);
       at->SetLocalRotation(platform::AngleAxis(180, Vec3(0, 1, 0)));
     }
-    PartMesh::Attach(*at, recipe->joints[j], palette);
+    PartMesh::Attach(*at, recipe->joints[j], palette, joints[0]);
   }
   hair.SetLocalPosition(recipe->hairPivot);
-  PartMesh::Attach(hair, recipe->hair, palette);
+  PartMesh::Attach(hair, recipe->hair, palette, joints[0]);
   Built built;
   for (const Recipe::Node& e : recipe->extras) {
     SceneNode* node = scene.CreateNode(e.name, joints[static_cast<int>(e.joint)]);
     node->SetLocalPose(e.position, e.rotation);
-    PartMesh::Attach(*node, e.mesh, palette);
+    PartMesh::Attach(*node, e.mesh, palette, joints[0]);
     node->SetActive(e.active);
     if (e.name == "Keds") built.keds = node;
     if (e.name == "CrystalShoe") built.crystalShoe = node;

@@ -63,6 +63,12 @@ class MeshRenderer : public Component {
   int sortingOrder = 0;  // within a queue and distance band: higher draws later (on top)
   bool castShadows = true;
   bool receiveShadows = true;
+  // Renderers with the same non-null key (the root of a figure) may be drawn
+  // together: the backend puts the submeshes that share a material into one
+  // draw, their vertices moved to the world on the CPU each frame. For small
+  // meshes that move apart (the parts of a skeleton); the key is compared,
+  // never read.
+  const void* mergeGroup = nullptr;
 
  protected:
   void OnAttach() override;

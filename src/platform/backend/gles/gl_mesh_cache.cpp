@@ -14,9 +14,10 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 
 
 }  // namespace
 
-GpuMesh* GlMeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
+GpuMesh* GlMeshCache::Get(const std::shared_ptr<const Mesh>& mesh, bool keepLevels) {
   if (!mesh || mesh->TriangleCount() == 0) return nullptr;
   Entry& e = entries_[mesh.get()];
+  e.keepLevels = e.keepLevels || keepLevels;
   // Versions are unique across meshes, so a new mesh at a freed address
   // never matches the old entry.
   if (e.version != mesh->Version() || e.source.expired()) {
@@ -24,8 +25,9 @@ GpuMesh* GlMeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
     e.source = mesh;
     e.version = mesh->Version();
     e.changed = !first;
-    const bool later = first && lodBudget_ > 0 && mesh->TriangleCount() >= kLodMinTriangles;
-    Upload(*mesh, e.gpu, first && !later);
+    const bool later =
+        first && lodBudget_ > 0 && mesh->TriangleCount() >= (e.keepLevels ? kKeptLodMinTriangles : kLodMinTriangles);
+    Upload(*mesh, e.gpu, first && !later, e.keepLevels);
     if (later && !e.queued) {
       queue_.push_back(mesh.get());
       e.queued = true;
@@ -45,15 +47,20 @@ void GlMeshCache::BuildQueuedLods() {
     e.queued = false;
     const std::shared_ptr<const Mesh> mesh = e.source.lock();
     if (!mesh || e.changed || mesh->Version() != e.version) continue;
-    Upload(*mesh, e.gpu, true);
+    Upload(*mesh, e.gpu, true, e.keepLevels);
     spent += mesh->TriangleCount();
   }
   queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
-namespace {
+void GlMeshCache::PutVertex(uint8_t* to, Vec3 p, Vec3 n, Vec2 uv, Rgba c) {
+  const float f[8] = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y};
+  std::memcpy(to, f, sizeof f);
+  const uint8_t bytes[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+  std::memcpy(to + 32, bytes, 4);
+}
 
-void SetVertexLayout(const GpuMesh& gpu) {
+void GlMeshCache::SetVertexLayout(const GpuMesh& gpu) {
   using VA = gl::GlVertexArray;
   constexpr int stride = GlMeshCache::VERTEX_STRIDE_BYTES;
   VA::Attribute(0, 3, GL_FLOAT, false, stride, 0);
@@ -65,6 +72,8 @@ void SetVertexLayout(const GpuMesh& gpu) {
     glDisableVertexAttribArray(3);
 }
 
+namespace {
+
 std::vector<std::pair<uint32_t, uint32_t>> Ranges(const std::vector<Submesh>& submeshes) {
   std::vector<std::pair<uint32_t, uint32_t>> out;
   for (const Submesh& sm : submeshes) out.emplace_back(sm.indexStart, sm.indexCount);
@@ -73,10 +82,11 @@ std::vector<std::pair<uint32_t, uint32_t>> Ranges(const std::vector<Submesh>& su
 
 }  // namespace
 
-void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu, bool withLods) {
+void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu, bool withLods, bool keepLevels) {
   ++uploads_;
   const bool tiled = withLods && ShouldTile(mesh);
-  const MeshLodSet lods = tiled ? BuildTiledMeshLods(mesh) : withLods ? BuildMeshLods(mesh, kLodMinTriangles) : MeshLodSet{};
+  MeshLodSet lods = tiled ? BuildTiledMeshLods(mesh) : withLods ? BuildMeshLods(mesh, keepLevels ? kKeptLodMinTriangles : kLodMinTriangles)
+                                                    : MeshLodSet{};
   const size_t own = mesh.VertexCount();
   const size_t n = own + lods.positions.size();
   const auto& pos = mesh.Positions();
@@ -85,11 +95,7 @@ void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu, bool withLods) {
   const auto& col = mesh.Colours();
   scratch_.resize(n * VERTEX_STRIDE_BYTES);
   auto put = [&](size_t i, Vec3 p, Vec3 nm, Vec2 t, Rgba c) {
-    uint8_t* v = scratch_.data() + i * VERTEX_STRIDE_BYTES;
-    const float f[8] = {p.x, p.y, p.z, nm.x, nm.y, nm.z, t.x, t.y};
-    std::memcpy(v, f, sizeof f);
-    const uint8_t bytes[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-    std::memcpy(v + 32, bytes, 4);
+    PutVertex(scratch_.data() + i * VERTEX_STRIDE_BYTES, p, nm, t, c);
   };
   for (size_t i = 0; i < own; ++i)
     put(i, pos[i], i < nrm.size() ? nrm[i] : Vec3(0, 1, 0), i < uv.size() ? uv[i] : Vec2(0.0f),
@@ -140,6 +146,8 @@ void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu, bool withLods) {
     gpu.tiles.push_back(std::move(t));
   }
   if (!gpu.tiles.empty()) gpu.cpuIndices = scratch_;
+  gpu.cpuLevels.reset();
+  if (keepLevels && !lods.levels.empty()) gpu.cpuLevels = std::make_shared<const MeshLodSet>(std::move(lods));
 }
 
 void GlMeshCache::BindStreamVao(GpuMesh& gpu, const gl::GlBuffer& elements) {

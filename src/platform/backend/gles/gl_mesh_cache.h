@@ -37,6 +37,7 @@
 namespace platform {
 
 class Mesh;
+struct MeshLodSet;
 
 // A coarser level of an uploaded mesh: its submeshes' ranges in the same
 // index buffer (the level's vertices follow the mesh's own).
@@ -64,16 +65,27 @@ struct GpuMesh {
   std::vector<uint8_t> cpuIndices;  // tiled meshes: the index buffer's bytes, to copy picked ranges from
   gl::GlVertexArray streamVao;  // tiled meshes: set up by GlMeshCache::BindStreamVao
   GLuint streamVaoElements = 0;  // the element buffer streamVao was set up with
+  // The levels on the CPU too (meshes asked for with keepLevels): their
+  // ranges in `lods` are those of cpuLevels->levels shifted by the mesh's
+  // own index count.
+  std::shared_ptr<const MeshLodSet> cpuLevels;
 };
 
 class GlMeshCache {
  public:
   static constexpr int VERTEX_STRIDE_BYTES = 36;
+  // Points locations 0..3 of the bound vertex array at the bound vertex
+  // buffer, in the layout above (location 3 only when `gpu` has colours).
+  static void SetVertexLayout(const GpuMesh& gpu);
+  // Writes one vertex in that layout at `to` (VERTEX_STRIDE_BYTES).
+  static void PutVertex(uint8_t* to, Vec3 position, Vec3 normal, Vec2 uv, Rgba colour);
 
   // ---- lookups ----
   // The uploaded copy, current with the mesh's version; its VAO is left
-  // bound. nullptr for a mesh without triangles.
-  GpuMesh* Get(const std::shared_ptr<const Mesh>& mesh);
+  // bound. nullptr for a mesh without triangles. `keepLevels`: its levels
+  // stay on the CPU as well (GpuMesh::cpuLevels), from the first upload
+  // that builds them after any call that asked.
+  GpuMesh* Get(const std::shared_ptr<const Mesh>& mesh, bool keepLevels = false);
   size_t Size() const { return entries_.size(); }
   uint64_t Uploads() const { return uploads_; }  // total uploads so far (tests watch re-uploads)
   // Binds the VAO that reads `gpu`'s vertices with `elements` as its index
@@ -88,6 +100,9 @@ class GlMeshCache {
   void BuildQueuedLods();
   size_t QueuedLods() const { return queue_.size(); }
   static constexpr size_t kLodMinTriangles = 256;  // smaller meshes have no levels
+  // ... except meshes kept on the CPU (the parts of figures drawn together):
+  // a figure of fifty small parts is thousands of triangles seen from afar.
+  static constexpr size_t kKeptLodMinTriangles = 48;
 
   // ---- housekeeping ----
   void Collect();  // frees copies of meshes that are gone
@@ -102,9 +117,10 @@ class GlMeshCache {
     uint64_t version = 0;
     bool changed = false;  // uploaded again after a change: full detail only
     bool queued = false;   // its levels wait for BuildQueuedLods
+    bool keepLevels = false;
     GpuMesh gpu;
   };
-  void Upload(const Mesh& mesh, GpuMesh& gpu, bool withLods);
+  void Upload(const Mesh& mesh, GpuMesh& gpu, bool withLods, bool keepLevels);
 
   std::unordered_map<const Mesh*, Entry> entries_;
   std::vector<const Mesh*> queue_;  // waiting for their levels, in upload order

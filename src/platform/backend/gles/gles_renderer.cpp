@@ -99,8 +99,10 @@ void GlesRenderer::RenderFrame(Scene& scene) {
     PLATFORM_GL_CHECK(pass->Name());
   }
   ResetPassState();
+  const int sceneCalls = stats.drawCalls;
   uiPass_->Draw(scene, drawableWidth_, drawableHeight_, stats);
   PLATFORM_GL_CHECK("ui");
+  stats.uiDrawCalls = stats.drawCalls - sceneCalls;
   lastStats_ = stats;
   framePending_ = true;
 }

@@ -80,11 +80,12 @@ void ParticleDraw::Bind() {
   }
 }
 
-void ParticleDraw::Draw(const Range& range, FrameStats& stats) const {
+void ParticleDraw::Draw(const Range& range, FrameStats& stats, bool submit) const {
   if (range.quadCount == 0) return;
   const size_t offset = static_cast<size_t>(range.firstQuad) * 6 * sizeof(uint32_t);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.quadCount * 6), GL_UNSIGNED_INT,
-                 reinterpret_cast<const void*>(offset));
+  if (submit)
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.quadCount * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(offset));
   ++stats.drawCalls;
   stats.triangles += static_cast<int>(range.quadCount * 2);
 }

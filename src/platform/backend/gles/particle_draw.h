@@ -31,7 +31,8 @@ class ParticleDraw {
              std::vector<Range>& ranges);
   // Binds the vertex array (positions 0, uvs 1, colours 2) for Draw.
   void Bind();
-  void Draw(const Range& range, FrameStats& stats) const;
+  // Counted in `stats` either way; handed to GL when `submit`.
+  void Draw(const Range& range, FrameStats& stats, bool submit = true) const;
 
  private:
   struct Vertex {

@@ -11,6 +11,7 @@
 #include "platform/backend/gles/gl_debug.h"
 #include "platform/backend/gles/scene_shaders.h"
 #include "platform/backend/gles/gles_renderer.h"
+#include "platform/backend/gles/mesh_lod.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/environment.h"
@@ -325,6 +326,7 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
   streamIndices_.clear();
   CollectRenderers(world, camera, cameraPosition);
   BuildItems(cameraPosition);
+  BuildMergedItems(cameraPosition);
   CollectParticles(scene, camera, cameraPosition);
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
@@ -469,12 +471,19 @@ void ScenePass::BuildItems(Vec3 cameraPosition) {
   opaque_.clear();
   transparent_.clear();
   casters_.clear();
+  mergeParts_.clear();
   const Ids& ids = Id();
-  for (const RendererFrame& f : renderers_) {
+  for (size_t k = 0; k < renderers_.size(); ++k) {
+    const RendererFrame& f = renderers_[k];
     const MeshRenderer& r = *f.renderer;
     const std::shared_ptr<const Mesh>& mesh = r.GetMesh();
-    GpuMesh* gpu = meshes_.Get(mesh);
+    const bool merged = settings_.mergeFigures && r.mergeGroup != nullptr;
+    GpuMesh* gpu = meshes_.Get(mesh, merged);
     if (!gpu) continue;
+    if (merged && gpu->tiles.empty() && f.blockIsPerInstance) {
+      mergeParts_.push_back(static_cast<uint32_t>(k));
+      continue;
+    }
     const auto& submeshes = mesh->Submeshes();
     const auto& materials = r.SharedMaterials();
     const MaterialPropertyBlock* block = r.PropertyBlock().Empty() ? nullptr : &r.PropertyBlock();
@@ -524,13 +533,188 @@ void ScenePass::BuildItems(Vec3 cameraPosition) {
   }
 }
 
-const GpuMeshLod* ScenePass::CoarsestWithin(const std::vector<GpuMeshLod>& levels, float cell) {
-  const GpuMeshLod* lod = nullptr;
-  for (const GpuMeshLod& l : levels) {
-    if (l.cellM > cell) break;
-    lod = &l;
+void ScenePass::MergePart(size_t part, uint32_t group, const MeshLod* level, const MeshLodSet* levels, bool draws,
+                          bool casts) {
+  constexpr size_t stride = GlMeshCache::VERTEX_STRIDE_BYTES;
+  const RendererFrame& f = renderers_[mergeParts_[part]];
+  const MeshRenderer& r = *f.renderer;
+  const Mesh& mesh = *r.GetMesh();
+  // A level's indices count the mesh's own vertices first, then the levels'.
+  const std::vector<uint32_t>& indices = level ? levels->indices : mesh.Indices();
+  const std::vector<Submesh>& submeshes = level ? level->submeshes : mesh.Submeshes();
+  uint32_t lowest = UINT32_MAX, highest = 0;
+  for (const Submesh& sm : submeshes)
+    for (uint32_t t = sm.indexStart; t < sm.indexStart + sm.indexCount; ++t) {
+      lowest = std::min(lowest, indices[t]);
+      highest = std::max(highest, indices[t]);
+    }
+  if (lowest > highest) return;
+  const uint32_t base = static_cast<uint32_t>(mergedVertices_.size() / stride) - lowest;
+  const Mat4& m = f.model;
+  const Vec3 c0(m[0]), c1(m[1]), c2(m[2]);
+  const glm::mat3 cofactor(glm::cross(c1, c2), glm::cross(c2, c0), glm::cross(c0, c1));
+  const float sign = f.mirrored ? -1.0f : 1.0f;
+  const size_t own = mesh.VertexCount();
+  const auto& pos = mesh.Positions();
+  const auto& nrm = mesh.Normals();
+  const auto& uv = mesh.Uvs();
+  const auto& col = mesh.Colours();
+  const size_t at = mergedVertices_.size();
+  mergedVertices_.resize(at + (highest - lowest + 1) * stride);
+  uint8_t* v = mergedVertices_.data() + at;
+  for (uint32_t j = lowest; j <= highest; ++j, v += stride) {
+    const bool mine = j < own;
+    const size_t q = mine ? j : j - own;
+    const Vec3 p = mine ? pos[q] : levels->positions[q];
+    const Vec3 n0 = mine ? (q < nrm.size() ? nrm[q] : Vec3(0, 1, 0)) : levels->normals[q];
+    const Vec2 t = mine ? (q < uv.size() ? uv[q] : Vec2(0.0f)) : levels->uvs[q];
+    const Rgba c = mine ? (q < col.size() ? col[q] : Rgba{}) : (q < levels->colours.size() ? levels->colours[q] : Rgba{});
+    Vec3 n = cofactor * n0 * sign;
+    const float len = glm::length(n);
+    n = len > 1e-8f ? n / len : Vec3(0, 1, 0);
+    GlMeshCache::PutVertex(v, Vec3(m * Vec4(p, 1.0f)), n, t, c);
   }
-  return lod;
+  const Ids& ids = Id();
+  const auto& materials = r.SharedMaterials();
+  const MaterialPropertyBlock* block = r.PropertyBlock().Empty() ? nullptr : &r.PropertyBlock();
+  for (size_t k = 0; k < std::min(submeshes.size(), materials.size()); ++k) {
+    const Material* mat = materials[k].get();
+    if (!mat || submeshes[k].indexCount == 0) continue;
+    const Program program = static_cast<Program>(ProgramIndexFor(*mat));
+    const bool transparent = mat->IsTransparent();
+    const bool slotCasts = casts && !transparent && (program == kLit || program == kUnlit);
+    if (!draws && !slotCasts) continue;
+    mergeSlots_.push_back({static_cast<uint32_t>(part), group, base, submeshes[k], &indices, mat, BaseColour(*mat, block),
+                           Vec4(FloatOr(*mat, block, ids.fatness, 0.0f), FloatOr(*mat, block, ids.transparency, 0.0f),
+                                FloatOr(*mat, block, ids.emission, 0.0f), r.receiveShadows ? 1.0f : 0.0f),
+                           slotCasts, transparent, draws});
+  }
+}
+
+void ScenePass::BuildMergedItems(Vec3 cameraPosition) {
+  mergedVertices_.clear();
+  mergedIndices_.clear();
+  if (mergeParts_.empty()) return;
+  std::sort(mergeParts_.begin(), mergeParts_.end(), [this](uint32_t a, uint32_t b) {
+    const void* ga = renderers_[a].renderer->mergeGroup;
+    const void* gb = renderers_[b].renderer->mergeGroup;
+    return ga != gb ? std::less<const void*>()(ga, gb) : a < b;
+  });
+  size_t groups = 1;
+  for (size_t i = 1; i < mergeParts_.size(); ++i)
+    groups += renderers_[mergeParts_[i]].renderer->mergeGroup != renderers_[mergeParts_[i - 1]].renderer->mergeGroup;
+  mergedFrames_.clear();
+  mergedFrames_.reserve(groups);  // items point into it: it must not move
+  mergeSlots_.clear();
+  constexpr size_t stride = GlMeshCache::VERTEX_STRIDE_BYTES;
+
+  // Every part's vertices in the world, at the level its distance allows,
+  // once for all its submeshes; its submeshes as slots to sort.
+  for (size_t begin = 0; begin < mergeParts_.size();) {
+    const void* group = renderers_[mergeParts_[begin]].renderer->mergeGroup;
+    size_t end = begin;
+    while (end < mergeParts_.size() && renderers_[mergeParts_[end]].renderer->mergeGroup == group) ++end;
+    // The group's frame: at the world's origin, seen when any part is.
+    RendererFrame g = renderers_[mergeParts_[begin]];
+    g.model = Mat4(1.0f);
+    g.mirrored = false;
+    g.blockIsPerInstance = true;
+    g.visible = g.caster = false;
+    Vec3 centre(0.0f);
+    for (size_t i = begin; i < end; ++i) {
+      g.visible = g.visible || renderers_[mergeParts_[i]].visible;
+      g.caster = g.caster || renderers_[mergeParts_[i]].caster;
+      centre += renderers_[mergeParts_[i]].centre;
+    }
+    g.centre = centre / static_cast<float>(end - begin);
+    const auto groupIndex = static_cast<uint32_t>(mergedFrames_.size());
+    mergedFrames_.push_back(g);
+
+    for (size_t i = begin; i < end; ++i) {
+      const RendererFrame& f = renderers_[mergeParts_[i]];
+      const GpuMesh* gpu = meshes_.Get(f.renderer->GetMesh(), true);  // current already (BuildItems)
+      const MeshLodSet* levels = gpu ? gpu->cpuLevels.get() : nullptr;
+      const MeshLod* seen = levels ? CoarsestWithin(levels->levels, f.lodCell) : nullptr;
+      const MeshLod* cast = levels ? CoarsestWithin(levels->levels, std::max(f.lodCell, f.casterCell)) : nullptr;
+      // The shadow map shows less than the screen: it may take a coarser level.
+      if (f.visible && f.caster && seen == cast) {
+        MergePart(i, groupIndex, seen, levels, true, true);
+      } else {
+        if (f.visible) MergePart(i, groupIndex, seen, levels, true, false);
+        if (f.caster) MergePart(i, groupIndex, cast, levels, false, true);
+      }
+    }
+    begin = end;
+  }
+
+  // One range per material and per-instance values: for all figures at
+  // once where it is opaque, per figure where it is transparent (figures
+  // keep their back-to-front order). Casting ranges first and side by side,
+  // so the shadows are one draw per culling.
+  auto key = [](const MergeSlot& a) {
+    return std::make_tuple(a.transparent, a.transparent ? a.group : 0u, !a.casts, a.material->cull == CullMode::Off,
+                           !a.draws, a.material, a.tint.x, a.tint.y, a.tint.z, a.tint.w, a.params.x, a.params.y, a.params.z,
+                           a.params.w);
+  };
+  std::sort(mergeSlots_.begin(), mergeSlots_.end(), [&](const MergeSlot& a, const MergeSlot& b) {
+    const auto ka = key(a), kb = key(b);
+    return ka != kb ? ka < kb : std::tie(a.part, a.range.indexStart) < std::tie(b.part, b.range.indexStart);
+  });
+  for (size_t i = 0; i < mergeSlots_.size();) {
+    const uint32_t start = static_cast<uint32_t>(mergedIndices_.size());
+    float nearest = 1e30f;
+    bool seen = false;
+    size_t j = i;
+    for (; j < mergeSlots_.size() && key(mergeSlots_[j]) == key(mergeSlots_[i]); ++j) {
+      const MergeSlot& e = mergeSlots_[j];
+      const RendererFrame& f = renderers_[mergeParts_[e.part]];
+      seen = seen || e.draws;
+      nearest = std::min(nearest, glm::length(mergedFrames_[e.group].centre - cameraPosition));
+      const uint32_t base = e.base;
+      const uint32_t* idx = e.indices->data() + e.range.indexStart;
+      // Baked into the world, a mirrored part's triangles turn the other way.
+      for (uint32_t t = 0; t + 2 < e.range.indexCount; t += 3) {
+        mergedIndices_.push_back(base + idx[t]);
+        mergedIndices_.push_back(base + idx[f.mirrored ? t + 2 : t + 1]);
+        mergedIndices_.push_back(base + idx[f.mirrored ? t + 1 : t + 2]);
+      }
+    }
+    const MergeSlot& e = mergeSlots_[i];
+    const RendererFrame& frame = mergedFrames_[e.group];
+    Item it;
+    it.order = static_cast<uint32_t>(opaque_.size() + transparent_.size() + casters_.size());
+    it.frame = &frame;
+    it.material = e.material;
+    it.mesh = &merged_;
+    it.indexStart = start;
+    it.indexCount = static_cast<uint32_t>(mergedIndices_.size()) - start;
+    it.program = static_cast<Program>(ProgramIndexFor(*e.material));
+    it.queue = e.material->renderQueue;
+    it.sortingOrder = renderers_[mergeParts_[e.part]].renderer->sortingOrder;
+    it.distance = nearest;
+    it.instance.model = frame.model;
+    it.instance.tint = e.tint;
+    it.instance.params = e.params;
+    if (seen) (e.transparent ? transparent_ : opaque_).push_back(it);
+    if (e.casts && (casters_.empty() || !ExtendLast(casters_.back(), it, true))) casters_.push_back(it);
+    i = j;
+  }
+
+  // Fresh storage every frame (glBufferData, not a sub-data write): the
+  // frame before may still be drawing from the old one, and writing into it
+  // would wait for that frame. The element buffer binding is the vertex array's.
+  merged_.hasColours = true;
+  merged_.indexType = GL_UNSIGNED_INT;
+  merged_.indexBytes = 4;
+  merged_.vertexCount = static_cast<uint32_t>(mergedVertices_.size() / stride);
+  merged_.vao.Bind();
+  merged_.vertices.Upload(mergedVertices_.data(), mergedVertices_.size(), GL_STREAM_DRAW);
+  if (!mergedLayoutSet_) {
+    GlMeshCache::SetVertexLayout(merged_);
+    mergedLayoutSet_ = true;
+  }
+  merged_.indices.Upload(mergedIndices_.data(), mergedIndices_.size() * sizeof(uint32_t), GL_STREAM_DRAW);
+  glBindVertexArray(0);
 }
 
 bool ScenePass::ExtendLast(Item& last, const Item& next, bool shadowKey) {
@@ -690,7 +874,12 @@ void ScenePass::DrawSky(const Environment& env, const Mat4& viewProjection, Fram
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   emptyVao_.Bind();
-  gl::DrawArrays(stats, GL_TRIANGLES, 0, 3);
+  if (settings_.submitDraws) {
+    gl::DrawArrays(stats, GL_TRIANGLES, 0, 3);
+  } else {
+    ++stats.drawCalls;
+    stats.triangles += gl::TrianglesFor(GL_TRIANGLES, 3);
+  }
   glDepthMask(GL_TRUE);
 }
 
@@ -725,9 +914,10 @@ void ScenePass::DrawShadowMap(FrameStats& stats) {
     }
     BindGeometry(it);
     PointInstances(b.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.indexCount), it.mesh->indexType,
-                            reinterpret_cast<const void*>(static_cast<size_t>(it.indexStart) * it.mesh->indexBytes),
-                            static_cast<GLsizei>(b.instanceCount));
+    if (settings_.submitDraws)
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.indexCount), it.mesh->indexType,
+                              reinterpret_cast<const void*>(static_cast<size_t>(it.indexStart) * it.mesh->indexBytes),
+                              static_cast<GLsizei>(b.instanceCount));
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(it.indexCount / 3 * b.instanceCount);
   }
@@ -760,9 +950,10 @@ void ScenePass::DrawBatch(const Batch& batch, FrameStats& stats) {
   BindGeometry(it);
   if (!it.mesh->hasColours) glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
   PointInstances(batch.firstInstance);
-  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.indexCount), it.mesh->indexType,
-                          reinterpret_cast<const void*>(static_cast<size_t>(it.indexStart) * it.mesh->indexBytes),
-                          static_cast<GLsizei>(batch.instanceCount));
+  if (settings_.submitDraws)
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.indexCount), it.mesh->indexType,
+                            reinterpret_cast<const void*>(static_cast<size_t>(it.indexStart) * it.mesh->indexBytes),
+                            static_cast<GLsizei>(batch.instanceCount));
   ++stats.drawCalls;
   stats.triangles += static_cast<int>(it.indexCount / 3 * batch.instanceCount);
   passStats_.instances += static_cast<int>(batch.instanceCount);
@@ -785,7 +976,7 @@ void ScenePass::DrawParticles(const Item& item, FrameStats& stats) {
   ApplyState(mode, static_cast<int>(CullMode::Off), false, false);
   BindTexture(kUnitMain, e.texture ? e.texture : softDot_);
   particles_.Bind();
-  particles_.Draw(range, stats);
+  particles_.Draw(range, stats, settings_.submitDraws);
   ++passStats_.particleDraws;
 }
 

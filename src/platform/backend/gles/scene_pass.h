@@ -16,6 +16,16 @@
 // fog there is exactly the sky (fog colour = sky horizon, the camera clears
 // to the sky): they would draw in the sky's colour.
 //
+// Figures: renderers that share a MeshRenderer::mergeGroup (the parts of a
+// skeleton) are put together each frame: their vertices, moved to the world
+// on the CPU, go into one streamed mesh, and the submeshes that share a
+// material, its per-instance values and shadow casting become one range
+// (one draw however many parts); the ranges that cast are laid out next to
+// each other, so the figure's shadow is one or two draws. Opaque ranges are
+// shared by all figures (a crowd of guards in one uniform is one draw),
+// transparent ones stay per figure for the back-to-front order. Each part
+// is put in at the level of detail it would draw at alone.
+//
 // Detail: a renderer whose mesh has coarser levels (GlMeshCache, MeshLod)
 // draws the coarsest one whose largest error is at most Settings::lodPixels
 // where its bounds come nearest the camera, and casts the coarsest one whose
@@ -73,6 +83,7 @@
 #include "platform/backend/gles/world_ui_draw.h"
 #include "platform/math/math.h"
 #include "platform/render/frustum.h"
+#include "platform/render/mesh.h"
 
 namespace platform {
 
@@ -86,6 +97,8 @@ class MeshRenderer;
 class ParticleEmitter;
 class RenderWorld;
 class Texture;
+struct MeshLod;
+struct MeshLodSet;
 
 class ScenePass : public GlPass {
  public:
@@ -103,6 +116,13 @@ class ScenePass : public GlPass {
     // each frame, about this many triangles' worth of meshes (some ten
     // milliseconds of work); 0 builds them on the first upload.
     size_t lodTrianglesPerFrame = 40000;
+    // False: every draw is collected, batched and counted in FrameStats as
+    // if drawn, but not handed to GL (budget sweeps over whole levels on a
+    // software rasteriser; the picture is the cleared frame and the UI).
+    bool submitDraws = true;
+    // Renderers that share a MeshRenderer::mergeGroup are put together
+    // (see Figures above); false draws each on its own.
+    bool mergeFigures = true;
   };
 
   // Steps of a camera's drawing, for PassStats::stepMs.
@@ -204,6 +224,12 @@ class ScenePass : public GlPass {
   void PickTiles(const RendererFrame& f, const GpuMesh& gpu, Vec3 cameraPosition);
   // Appends the picked tiles' ranges of `slot` to the streamed list; returns (start, count) in it.
   std::pair<uint32_t, uint32_t> StreamTiles(const GpuMesh& gpu, size_t slot, bool casters);
+  // The figures' items (mergeParts_, collected by BuildItems) and their
+  // streamed mesh; each part at the coarsest level its nearest point allows.
+  void BuildMergedItems(Vec3 cameraPosition);
+  // Puts part `part` of mergeParts_ into the streamed mesh at `level` (null:
+  // in full) and its submeshes into mergeSlots_, for the screen and/or the shadow map.
+  void MergePart(size_t part, uint32_t group, const MeshLod* level, const MeshLodSet* levels, bool draws, bool casts);
   void CollectParticles(Scene& scene, const Camera& camera, Vec3 cameraPosition);
   // Consecutive items that can share a draw become one batch; shadow batches
   // only need the same geometry.
@@ -227,7 +253,16 @@ class ScenePass : public GlPass {
   void PointInstances(uint32_t firstInstance);
   static bool SameBatch(const Item& a, const Item& b);
   // The coarsest of `levels` (finest first) whose cell is at most `cell`; null: the full mesh.
-  static const GpuMeshLod* CoarsestWithin(const std::vector<GpuMeshLod>& levels, float cell);
+  // (GPU levels, or their CPU copies for figures put together.)
+  template <class Level>
+  static const Level* CoarsestWithin(const std::vector<Level>& levels, float cell) {
+    const Level* lod = nullptr;
+    for (const Level& l : levels) {
+      if (l.cellM > cell) break;
+      lod = &l;
+    }
+    return lod;
+  }
   // Grows `last` by `next` when they are neighbouring ranges of one
   // renderer's mesh that may be drawn as one (shadow: same culling).
   static bool ExtendLast(Item& last, const Item& next, bool shadowKey);
@@ -283,6 +318,24 @@ class ScenePass : public GlPass {
   std::vector<TilePick> tilePicks_;     // of the tiled mesh being collected
   std::vector<uint8_t> streamIndices_;  // picked ranges of tiled meshes, uploaded with the instances
   gl::GlBuffer streamElements_{GL_ELEMENT_ARRAY_BUFFER};
+  // Figures put together (BuildMergedItems).
+  struct MergeSlot {
+    uint32_t part;   // in mergeParts_
+    uint32_t group;  // in mergedFrames_
+    uint32_t base;   // added to the part's vertex numbers
+    Submesh range;   // in *indices, vertex numbers of the part's mesh (and its levels)
+    const std::vector<uint32_t>* indices;
+    const Material* material;
+    Vec4 tint, params;
+    bool casts, transparent, draws;  // draws: on screen (else cast only)
+  };
+  std::vector<uint32_t> mergeParts_;          // renderers_ indices of parts, by group once sorted
+  std::vector<RendererFrame> mergedFrames_;   // one per group; items point here (reserved, never moved)
+  std::vector<MergeSlot> mergeSlots_;
+  std::vector<uint8_t> mergedVertices_;       // GlMeshCache's layout, with colours
+  std::vector<uint32_t> mergedIndices_;
+  GpuMesh merged_;
+  bool mergedLayoutSet_ = false;
   std::vector<const ParticleEmitter*> emitters_;
   std::vector<ParticleDraw::Range> particleRanges_;
 };

@@ -405,6 +405,42 @@ TEST_F(SceneRenderTest, ManyDecorationsShareOneDrawAndOffscreenOnesAreCulled) {
   EXPECT_EQ(backend_->LastFrameStats().drawCalls, 4);
 }
 
+// The parts of two figures (different meshes, turned, scaled, one mirrored,
+// one glass part each) draw as the parts drawn one by one do, in one draw
+// per material: the opaque ones shared by both figures, the glass per figure.
+TEST_F(SceneRenderTest, FigurePartsDrawTogetherAsTheyDoApart) {
+  scene_.System<Environment>().fogEnabled = false;
+  AddSun({0.3f, -1, 0.5f});
+  Look({0.5f, 2.5f, -6}, {0, 0.5f, 0});
+  auto skin = Material::Create(shader::Lit, Rgba::Hex(0xF0C0A0));
+  auto cloth = Material::Create(shader::Lit, Rgba::Hex(0x4060E0));
+  auto glass = Material::Create(shader::Transparent, Rgba(0.2f, 1, 0.4f, 0.5f));
+  int figureKeys[2];
+  std::vector<MeshRenderer*> parts;
+  for (int f = 0; f < 2; ++f) {
+    const float x = f == 0 ? -1.2f : 1.2f;
+    parts.push_back(Add(Sphere(0.35f), skin, {x, 1.6f, 0}));
+    parts.push_back(Add(Box({0.6f, 0.8f, 0.4f}), cloth, {x, 0.9f, 0}));
+    MeshRenderer* arm = Add(Box({0.2f, 0.7f, 0.2f}), cloth, {x - 0.45f, 0.9f, 0}, {-1, 1, 1});  // mirrored
+    arm->Node().SetRotation(AngleAxis(20, Vec3(0, 0, 1)));
+    parts.push_back(arm);
+    parts.push_back(Add(Box({0.2f, 0.7f, 0.2f}), skin, {x + 0.45f, 0.9f, 0}, {1.2f, 1, 1}));
+    parts.push_back(Add(Sphere(0.3f), glass, {x, 0.9f, -0.5f}));
+  }
+  Add(Box({8, 0.1f, 6}), Material::Create(shader::Lit, Rgba::Hex(0x60C060)), {0, -0.05f, 0});  // their shadows land here
+  const Pixels apart = DrawFrame();
+  const ScenePass::PassStats apartStats = pass_->LastStats();
+  for (size_t i = 0; i < parts.size(); ++i) parts[i]->mergeGroup = &figureKeys[i / 5];
+  const Pixels together = DrawFrame();
+  const ScenePass::PassStats& s = pass_->LastStats();
+  EXPECT_EQ(s.opaqueBatches, 3) << "skin, cloth (both figures) and the ground";
+  EXPECT_EQ(s.transparentBatches, 2) << "one glass part per figure";
+  EXPECT_LT(s.shadowBatches, apartStats.shadowBatches);
+  EXPECT_LE(s.shadowBatches, 2);
+  EXPECT_GT(apartStats.opaqueBatches, s.opaqueBatches);
+  EXPECT_LT(CountDifferent(apart, together, 8), kWidth * kHeight / 500) << "the same picture";
+}
+
 TEST_F(SceneRenderTest, CameraLayersAndInactiveRenderersAreNotDrawn) {
   Look({0, 0, -5}, {0, 0, 0});
   MeshRenderer* a = Add(Box(), Material::Create(shader::Unlit, Rgba::Hex(0xFF0000)), {0, 0, 0});
