@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/readable_board.h"
 #include "content/figures/figure.h"
 #include "content/finales/doors_parts.h"
 #include "content/props/prop_library.h"
@@ -332,7 +333,10 @@ platform::SceneNode& BuildCoachFinale(platform::Scene& scene, platform::SceneNod
       flag.sizeM = {0.9f, 0.5f};
       flag.fontSizeM = 0.36f;
       flag.plate = DivisionColour(k, divisions);
-      AddCaptionBoard(scene, marks, "Flag", MultiplierText(k + 2), {s * (road + 0.9f), 1.3f, z}, flag, true);
+      platform::Text* flagLabel =
+          AddCaptionBoard(scene, marks, "Flag", MultiplierText(k + 2), {s * (road + 0.9f), 1.3f, z}, flag, true);
+      // The end view looks back along the strip: the flags turn to it.
+      flagLabel->Node().Parent()->AddComponent<game::ReadableBoard>();
     }
   }
 
