@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "bench_assets.h"
+#include "bench_timing.h"
 #include "content/game_scene/game_scene.h"
 #include "dev/autoplay_bot.h"
 #include "game/game_manager.h"
@@ -67,18 +68,10 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr double kMidRunSeconds = 3.0;
 constexpr int kMenuFrames = 30;  // the menu fades in before the player taps start
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+using bench::Median;
+using bench::MsSince;
 
 // One game on a backend; frames of a fixed 1/60 s.
 struct Game {

@@ -64,6 +64,7 @@
 #include <vector>
 
 #include "bench_assets.h"
+#include "bench_timing.h"
 #include "content/game_scene/game_scene.h"
 #include "dev/autoplay_bot.h"
 #include "effects/cloud_mover.h"
@@ -237,15 +238,10 @@ constexpr int kWarmUpFrames = 120;          // 2 s into the run before the stead
 constexpr int kAfterRunFrames = 180;        // kept after the run ends
 constexpr double kMaxRunSeconds = 300;      // a level that never ends is an error
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 using PlayerStatus = game::PlayerController::PlayerStatus;
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+using bench::Median;
 
 // The real boot scene on the headless backend, the store naming the level.
 struct Game {

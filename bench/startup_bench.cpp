@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include "bench_assets.h"
+#include "bench_timing.h"
 #include "content/game_scene/game_scene.h"
 #include "platform/backend/gles/scene_pass.h"
 #include "platform/backend/sdl/sdl_gles_backend.h"
@@ -45,18 +46,10 @@
 namespace {
 
 constexpr int kWidth = 720, kHeight = 1280;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+using bench::Median;
+using bench::MsSince;
 
 // The bare program; false when there is no offscreen GL.
 bool BareClear() {
