@@ -20,7 +20,9 @@ CameraController* Camera() {
 }
 
 void PlayOn(platform::SceneNode* dancer, std::string_view state) {
-  if (platform::Animator* animator = dancer ? dancer->GetComponentInChildren<platform::Animator>() : nullptr)
+  // The dancers may stand in the hall while it is hidden (a level change
+  // shuts it again): their animators are found all the same.
+  if (platform::Animator* animator = dancer ? dancer->GetComponentInChildren<platform::Animator>(true) : nullptr)
     animator->Play(state);
 }
 

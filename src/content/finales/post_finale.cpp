@@ -265,12 +265,14 @@ void BuildCastle(platform::Scene& scene, Built& b, PostLibrary& lib, const PostF
 
   // Two couples in the hall. At the final scene those on the left (x < 0)
   // take their mirrored places, so the places interleave with the right ones
-  // and everyone ends in a loose half-ring on her right, clapping.
+  // and everyone ends in a loose half-ring on her right, clapping. They
+  // belong to the hall: shut inside the outside's walls they cannot be seen,
+  // and drawn from the road with every level they cost as much as the crowd.
   const Vec3 places[] = {{-2.8f, 0, 5.2f}, {2.2f, 0, 4.0f}, {-1.9f, 0, 8.4f}, {3.4f, 0, 7.2f}};
   auto* castle = node->AddComponent<game::Castle>();
   for (int i = 0; i < 4; ++i) {
     // One gown for all: dancers of one look draw as instances.
-    SceneNode& dancer = BuildFigure(scene, node, DancerLook(0), FigureRig::Dancer);
+    SceneNode& dancer = BuildFigure(scene, inner, DancerLook(0), FigureRig::Dancer);
     dancer.SetName("Dancer " + std::to_string(i));
     dancer.SetLocalPose(places[i], platform::AngleAxis(i % 2 ? -60.0f : 60.0f, platform::axis::Up));
     castle->_dancers.push_back(&dancer);

@@ -23,10 +23,10 @@
 //       Start, End, Stairs
 //     Castle                  Castle, at its gate on the hilltop
 //       Outer, Inner          the outside; the hall (shown from the gates' opening on)
+//         Dancer 0..3         (in Inner) dancer figures
 //       Road                  the path from the stairs into the gate
 //       GateL, GateR          the gate leaves (swing inwards)
 //       DancePoint, FinalCamera, InGateCamera
-//       Dancer 0..3           dancer figures
 #pragma once
 
 #include <string>

@@ -439,6 +439,8 @@ void ScenePass::CollectRenderers(RenderWorld& world, const Camera& camera, Vec3 
                     env.fogColour.r == env.skyHorizon.r && env.fogColour.g == env.skyHorizon.g &&
                     env.fogColour.b == env.skyHorizon.b;
   frame_.fogEnd2 = env.fogEndM * env.fogEndM;
+  frame_.fogStartM = env.fogStartM;
+  frame_.fogInvRangeM = env.fogEndM > env.fogStartM ? 1.0f / (env.fogEndM - env.fogStartM) : 0.0f;
   for (const MeshRenderer* r : world.Renderers()) {
     if (!r->IsDrawable() || !camera.DrawsLayer(r->Layer())) continue;
     const Mat4 model = r->Node().LocalToWorld();
@@ -446,7 +448,7 @@ void ScenePass::CollectRenderers(RenderWorld& world, const Camera& camera, Vec3 
     bool visible = view.Intersects(bounds);
     const Vec3 toNearest = glm::clamp(cameraPosition, bounds.min, bounds.max) - cameraPosition;
     if (visible && frame_.fogHides) visible = glm::dot(toNearest, toNearest) <= frame_.fogEnd2;
-    const bool caster = frame_.shadowsOn && r->castShadows && shadowMap_.LightFrustum().Intersects(bounds) &&
+    const bool caster = frame_.shadowsOn && r->castShadows && shadowMap_.CastsIntoView(bounds) &&
                         glm::length(bounds.Center() - cameraPosition) < settings_.shadowDistanceM * 2.0f;
     if (visible)
       ++passStats_.visibleRenderers;
@@ -461,7 +463,7 @@ void ScenePass::CollectRenderers(RenderWorld& world, const Camera& camera, Vec3 
     // makes it metres.
     const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     f.lodCellPerM = scale > 0 ? settings_.lodPixels * frame_.metresPerPxAt1M / scale : 0.0f;
-    f.lodCell = f.lodCellPerM * glm::length(toNearest);
+    f.lodCell = f.lodCellPerM * glm::length(toNearest) * FogSlack(glm::length(toNearest));
     // The shadow map cannot show an error smaller than its texel.
     f.casterCell = scale > 0 ? settings_.lodPixels * shadowMap_.TexelWorldSize() / scale : 0.0f;
   }
@@ -717,6 +719,13 @@ void ScenePass::BuildMergedItems(Vec3 cameraPosition) {
   glBindVertexArray(0);
 }
 
+float ScenePass::FogSlack(float distanceM) const {
+  if (!frame_.fogHides) return 1.0f;
+  // The shaders' linear fog: what is left of a thing's own colour there.
+  const float left = 1.0f - std::clamp((distanceM - frame_.fogStartM) * frame_.fogInvRangeM, 0.0f, 1.0f);
+  return 1.0f / std::max(left, 1.0f / kMaxFogSlack);
+}
+
 bool ScenePass::ExtendLast(Item& last, const Item& next, bool shadowKey) {
   // Submeshes of one renderer that follow each other in the index buffer
   // draw as one range when nothing else differs: in the shadow map when
@@ -739,10 +748,10 @@ void ScenePass::PickTiles(const RendererFrame& f, const GpuMesh& gpu, Vec3 camer
   for (const GpuMeshTile& t : gpu.tiles) {
     const Bounds b = TransformBounds(t.bounds, f.model);
     const Vec3 toNearest = glm::clamp(cameraPosition, b.min, b.max) - cameraPosition;
-    TilePick pick{0, 0, f.visible && frame_.view.Intersects(b), f.caster && shadowMap_.LightFrustum().Intersects(b),
+    TilePick pick{0, 0, f.visible && frame_.view.Intersects(b), f.caster && shadowMap_.CastsIntoView(b),
                   glm::length(toNearest)};
     if (pick.visible && frame_.fogHides) pick.visible = glm::dot(toNearest, toNearest) <= frame_.fogEnd2;
-    const float cell = f.lodCellPerM * pick.distance, casterCell = std::max(cell, f.casterCell);
+    const float cell = f.lodCellPerM * pick.distance * FogSlack(pick.distance), casterCell = std::max(cell, f.casterCell);
     while (pick.level + 1u < t.levels.size() && t.levels[pick.level + 1u].cellM <= cell) ++pick.level;
     pick.casterLevel = pick.level;
     while (pick.casterLevel + 1u < t.levels.size() && t.levels[pick.casterLevel + 1u].cellM <= casterCell)

@@ -28,10 +28,12 @@
 //
 // Detail: a renderer whose mesh has coarser levels (GlMeshCache, MeshLod)
 // draws the coarsest one whose largest error is at most Settings::lodPixels
-// where its bounds come nearest the camera, and casts the coarsest one whose
+// where its bounds come nearest the camera (more in the fog, which leaves
+// an error only part of its contrast: FogSlack), and casts the coarsest one whose
 // error is also within that many texels of the shadow map. A tiled mesh
 // (a level's scenery or ground) chooses so per tile, and draws only the
-// tiles in view (casts those in the sun's view): the picked ranges are
+// tiles in view (casts those whose shadow can show, ShadowMap::CastsIntoView,
+// as every caster does): the picked ranges are
 // copied into one streamed index list, one draw per submesh as before.
 //
 // Shadows: the map holds the sides of casters turned away from the sun; the
@@ -263,6 +265,12 @@ class ScenePass : public GlPass {
     }
     return lod;
   }
+  // How many times the level-of-detail error may grow at this distance:
+  // where the fog has taken a share of a thing's colour, and the fog is the
+  // sky's (fogHides), an error in its shape shows with only the rest of its
+  // contrast (1 / what is left, at most kMaxFogSlack); 1 without such fog.
+  float FogSlack(float distanceM) const;
+  static constexpr float kMaxFogSlack = 8.0f;
   // Grows `last` by `next` when they are neighbouring ranges of one
   // renderer's mesh that may be drawn as one (shadow: same culling).
   static bool ExtendLast(Item& last, const Item& next, bool shadowKey);
@@ -302,6 +310,7 @@ class ScenePass : public GlPass {
     Frustum view;
     bool fogHides = false;  // things wholly past the fog's end are not drawn
     float fogEnd2 = 0;      // square of the fog's end, metres
+    float fogStartM = 0, fogInvRangeM = 0;
     float time = 0;
     const Environment* env = nullptr;
   } frame_;

@@ -60,6 +60,7 @@ void ShadowMap::Release() {
 void ShadowMap::Fit(Vec3 cameraPosition, Quat cameraRotation, float verticalFovDeg, float aspect, float nearM,
                     float distanceM, Vec3 lightDirection) {
   distanceM_ = distanceM;
+  cameraPosition_ = cameraPosition;
   const float tanHalf = std::tan(glm::radians(std::clamp(verticalFovDeg, 1.0f, 179.0f)) * 0.5f);
   const Vec3 forward = cameraRotation * axis::Forward;
   // Sphere around the slice's eight corners, centred on the view axis.
@@ -75,6 +76,7 @@ void ShadowMap::Fit(Vec3 cameraPosition, Quat cameraRotation, float verticalFovD
   const Vec3 centre = cameraPosition + forward * c;
 
   const Vec3 dir = SafeNormalize(lightDirection, Vec3(0, -1, 0));
+  lightDirection_ = dir;
   const Vec3 lightUp = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const Vec3 eye = centre - dir * (radius + kCasterReachM);
   // The camera's convention (z flipped into GL eye space), so winding seen
@@ -95,6 +97,17 @@ void ShadowMap::Fit(Vec3 cameraPosition, Quat cameraRotation, float verticalFovD
   lightViewProjection_ = proj * view;
   lightFrustum_ = Frustum::FromViewProjection(lightViewProjection_);
   texelWorld_ = 2.0f * radius / static_cast<float>(std::max(size_, 1));
+}
+
+bool ShadowMap::CastsIntoView(const Bounds& b) const {
+  if (b.IsEmpty() || !lightFrustum_.Intersects(b)) return false;
+  // The ray from the sphere's centre along the light: its nearest point to
+  // the camera, less the radius, against the fade distance.
+  const Vec3 centre = b.Center();
+  const float radius = 0.5f * glm::length(b.Size());
+  const float along = std::max(0.0f, glm::dot(cameraPosition_ - centre, lightDirection_));
+  const float miss = glm::length(cameraPosition_ - (centre + lightDirection_ * along)) - radius;
+  return miss <= distanceM_;
 }
 
 void ShadowMap::BeginRender() const {

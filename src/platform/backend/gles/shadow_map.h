@@ -12,6 +12,7 @@
 #include <GLES3/gl3.h>
 
 #include "platform/math/math.h"
+#include "platform/render/bounds.h"
 #include "platform/render/frustum.h"
 
 namespace platform {
@@ -41,6 +42,12 @@ class ShadowMap {
   const Frustum& LightFrustum() const { return lightFrustum_; }
   float TexelWorldSize() const { return texelWorld_; }  // m per shadow texel
   float DistanceM() const { return distanceM_; }
+  // Whether a caster with these world bounds can darken anything that shows
+  // a shadow: it is in the light's view, and the sunlight it stops reaches
+  // within DistanceM() of the camera (further on, the shadows have faded
+  // out). The caster counts as its bounding sphere swept along the light to
+  // infinity, so a shadow falling on ground however far below still counts.
+  bool CastsIntoView(const Bounds& worldBounds) const;
 
   // Binds the framebuffer, sets the viewport and clears depth; the caller
   // draws casters, then rebinds the default framebuffer.
@@ -54,6 +61,8 @@ class ShadowMap {
   Frustum lightFrustum_;
   float texelWorld_ = 0.05f;
   float distanceM_ = 0.0f;
+  Vec3 cameraPosition_{0.0f};
+  Vec3 lightDirection_{0, -1, 0};  // unit, from the sun
 };
 
 }  // namespace platform

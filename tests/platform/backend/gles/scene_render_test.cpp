@@ -543,6 +543,24 @@ TEST_F(SceneRenderTest, ObjectsCastShadowsOnTheGround) {
   EXPECT_EQ(pass_->LastStats().shadowBatches, 0);
 }
 
+// Shadows fade out by the shadow distance (32 m): a caster whose shadow can
+// only fall beyond it is left out of the map, one whose shadow comes back
+// towards the camera stays in.
+TEST_F(SceneRenderTest, CastersWhoseShadowsFallOnlyPastTheShadowDistanceAreNotDrawn) {
+  scene_.System<Environment>().fogEnabled = false;
+  Look({0, 3, -6}, {0, 0, 20});
+  Add(std::make_shared<Mesh>(MakePlane({20, 120})), Material::Create(shader::Lit, Rgba::Hex(0x80D060)), {0, 0, 30})
+      ->castShadows = false;
+  Add(Box(), Material::Create(shader::Lit, Rgba::Hex(0xFFFFFF)), {0, 0.5f, 2});
+  Add(Box(Vec3(0.9f)), Material::Create(shader::Lit, Rgba::Hex(0xFFFFFF)), {0, 0.45f, 34});
+  Light* sun = AddSun(glm::normalize(Vec3(0, -1, 1)));  // away from the camera
+  DrawFrame();
+  EXPECT_EQ(pass_->LastStats().shadowBatches, 1) << "only the near box's shadow can show";
+  sun->Node().SetRotation(LookRotation(glm::normalize(Vec3(0, -1, -1))));  // back towards the camera
+  DrawFrame();
+  EXPECT_EQ(pass_->LastStats().shadowBatches, 2) << "the far box's shadow reaches towards the camera";
+}
+
 // A figure-like cluster of overlapping shapes seen from the sun: every
 // visible surface is lit, so the shadowed picture must match the unshadowed
 // one (no self-shadowing speckles, least of all where the light grazes the
