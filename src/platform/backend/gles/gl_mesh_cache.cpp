@@ -31,15 +31,26 @@ GpuMesh* GlMeshCache::Get(const std::shared_ptr<const Mesh>& mesh, bool keepLeve
     if (later && !e.queued) {
       queue_.push_back(mesh.get());
       e.queued = true;
+      e.lookups = 0;
     }
   } else {
     e.gpu.vao.Bind();
   }
+  if (e.queued) ++e.lookups;
   return &e.gpu;
 }
 
-void GlMeshCache::BuildQueuedLods() {
+bool GlMeshCache::BuildQueuedLods() {
+  // Most looked up first (a prop seen twenty times saves twenty times what
+  // a lone building does for the same work); ties in upload order, so the
+  // same order on every run.
+  auto lookups = [this](const Mesh* m) {
+    auto it = entries_.find(m);
+    return it == entries_.end() || !it->second.queued ? uint64_t{0} : it->second.lookups;
+  };
+  std::stable_sort(queue_.begin(), queue_.end(), [&](const Mesh* a, const Mesh* b) { return lookups(a) > lookups(b); });
   size_t spent = 0, done = 0;
+  bool built = false;
   while (done < queue_.size() && (spent == 0 || spent < lodBudget_)) {
     auto it = entries_.find(queue_[done++]);
     if (it == entries_.end() || !it->second.queued) continue;
@@ -48,9 +59,11 @@ void GlMeshCache::BuildQueuedLods() {
     const std::shared_ptr<const Mesh> mesh = e.source.lock();
     if (!mesh || e.changed || mesh->Version() != e.version) continue;
     Upload(*mesh, e.gpu, true, e.keepLevels);
-    spent += mesh->TriangleCount();
+    spent += mesh->TriangleCount() * (e.gpu.tiles.empty() ? 1 : kTiledLodCost);
+    built = true;
   }
   queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(done));
+  return built;
 }
 
 void GlMeshCache::PutVertex(uint8_t* to, Vec3 p, Vec3 n, Vec2 uv, Rgba c) {

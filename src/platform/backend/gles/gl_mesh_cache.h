@@ -16,9 +16,11 @@
 // changes after that (streamed, deforming) keeps only its full level. With
 // a budget (SetLodBudget), a mesh is first uploaded in full and its levels
 // are built later, BuildQueuedLods taking about that many triangles' worth
-// of meshes a frame: a scene's first frame (start-up, a new level, a look
-// shown for the first time) does not wait for them, and the work is spread
-// over the frames after it the same way on every run. A
+// of meshes a frame, those seen most often first: the scene pass spends it
+// after it has looked up what a frame draws and before it draws, so a
+// scene's first frame (start-up, a new level, a look shown for the first
+// time) has its props' levels at the cost of that budget, and the rest is
+// spread over the frames after it the same way on every run. A
 // large mesh (ShouldTile) is cut into tiles instead, each with its own
 // levels; the scene pass picks tiles and levels per frame and draws them
 // from an index list it streams (StreamVao: the mesh's vertices with the
@@ -94,10 +96,14 @@ class GlMeshCache {
 
   // ---- levels of detail ----
   // 0: levels are built on a mesh's first upload; else they wait for
-  // BuildQueuedLods, which builds those of queued meshes in upload order
-  // until it has spent `triangles` source triangles (one mesh at least).
+  // BuildQueuedLods, which builds those of queued meshes until it has spent
+  // `triangles` source triangles (one mesh at least; a tiled mesh's count
+  // kTiledLodCost times: its tiles and finer levels take that much longer),
+  // the most looked-up first (every Get while queued counts). True when it
+  // built any.
   void SetLodBudget(size_t triangles) { lodBudget_ = triangles; }
-  void BuildQueuedLods();
+  bool BuildQueuedLods();
+  static constexpr size_t kTiledLodCost = 3;
   size_t QueuedLods() const { return queue_.size(); }
   static constexpr size_t kLodMinTriangles = 256;  // smaller meshes have no levels
   // ... except meshes kept on the CPU (the parts of figures drawn together):
@@ -117,6 +123,7 @@ class GlMeshCache {
     uint64_t version = 0;
     bool changed = false;  // uploaded again after a change: full detail only
     bool queued = false;   // its levels wait for BuildQueuedLods
+    uint64_t lookups = 0;  // Gets while queued
     bool keepLevels = false;
     GpuMesh gpu;
   };

@@ -227,7 +227,7 @@ void ScenePass::Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats)
   if (!ready_) return;
   if (settings_.shadows && shadowMap_.SizePx() != settings_.shadowMapSizePx) shadowMap_.Create(settings_.shadowMapSizePx);
   meshes_.SetLodBudget(settings_.lodTrianglesPerFrame);
-  meshes_.BuildQueuedLods();
+  lodsBuilt_ = false;
   RenderWorld& world = scene.System<RenderWorld>();
   cameras_.clear();
   world.CollectCameras(cameras_);
@@ -327,6 +327,17 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
   CollectRenderers(world, camera, cameraPosition);
   BuildItems(cameraPosition);
   BuildMergedItems(cameraPosition);
+  // The frame's detail levels, once the frame has uploaded what it draws
+  // (and counted what it looks up): the meshes new this frame may get them
+  // before they are drawn, and the items are built again from them.
+  if (!lodsBuilt_) {
+    lodsBuilt_ = true;
+    if (meshes_.BuildQueuedLods()) {
+      streamIndices_.clear();
+      BuildItems(cameraPosition);
+      BuildMergedItems(cameraPosition);
+    }
+  }
   CollectParticles(scene, camera, cameraPosition);
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
     if (a.queue != b.queue) return a.queue < b.queue;

@@ -114,9 +114,10 @@ class ScenePass : public GlPass {
     // Coarser levels of a mesh (GlMeshCache) are drawn where their largest
     // error is at most this many pixels; 0 draws every mesh in full.
     float lodPixels = 0.75f;
-    // A new mesh draws in full until its levels are built: at the start of
-    // each frame, about this many triangles' worth of meshes (some ten
-    // milliseconds of work); 0 builds them on the first upload.
+    // A new mesh draws in full until its levels are built: in each frame,
+    // once its meshes are uploaded and before it draws, about this many
+    // triangles' worth of meshes (a few milliseconds of work), those seen
+    // most first; 0 builds them on the first upload.
     size_t lodTrianglesPerFrame = 40000;
     // False: every draw is collected, batched and counted in FrameStats as
     // if drawn, but not handed to GL (budget sweeps over whole levels on a
@@ -318,6 +319,7 @@ class ScenePass : public GlPass {
     int blend = -1, cull = -1, depthWrite = -1, mirrored = -1;
   } state_;
   int currentProgram_ = -1;
+  bool lodsBuilt_ = false;  // this frame's level-of-detail budget is spent
   uint64_t stepStartTicks_ = 0;
   std::vector<Camera*> cameras_;
   std::vector<RendererFrame> renderers_;

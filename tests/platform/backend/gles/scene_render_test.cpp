@@ -210,26 +210,33 @@ TEST_F(SceneRenderTest, FogTintsFarObjectsTowardsTheSky) {
 }
 
 // A finely modelled prop far away is drawn from a coarser level of its mesh
-// (from the frame after its upload on) and looks as the full mesh does;
-// close up it is drawn in full.
+// (built within the frame that first draws it, before it draws) and looks as
+// the full mesh does; close up it is drawn in full. A second new mesh over
+// the frame's budget waits for the next frame, drawn in full meanwhile.
 TEST_F(SceneRenderTest, FarMeshesDrawACoarserLevelThatLooksTheSame) {
   scene_.System<Environment>().fogEnabled = false;
   AddSun({-0.4f, -1.0f, 0.6f});
   Look({0, 0, 0}, {0, 0, 1});
   camera_->farClipM = 300.0f;
+  pass_->GetSettings().lodTrianglesPerFrame = 10000;
   auto fine = std::make_shared<Mesh>(MakeSphere(0.5f, 96, 64));  // 12k triangles
+  auto other = std::make_shared<Mesh>(MakeSphere(0.5f, 95, 64));
   MeshRenderer* prop = Add(fine, Material::Create(shader::Lit, Rgba::Hex(0xE08030)), {0, 0, 150.0f}, Vec3(3.0f));
-  DrawFrame();  // uploaded in full; its levels are built before the next frame
+  MeshRenderer* second = Add(other, Material::Create(shader::Lit, Rgba::Hex(0xE08030)), {0, 0, 150.0f}, Vec3(3.0f));
+  const Pixels first = DrawFrame();  // about 11 px across
   const int firstTriangles = backend_->LastFrameStats().triangles;
-  EXPECT_EQ(pass_->Meshes().QueuedLods(), 1u);
-  const Pixels coarse = DrawFrame();  // about 11 px across
-  const int coarseTriangles = backend_->LastFrameStats().triangles;
+  EXPECT_EQ(pass_->Meshes().QueuedLods(), 1u) << "one mesh's levels in the first frame, the other's waiting";
+  DrawFrame();
   EXPECT_EQ(pass_->Meshes().QueuedLods(), 0u);
+  second->SetEnabled(false);
+  const Pixels coarse = DrawFrame();
+  const int coarseTriangles = backend_->LastFrameStats().triangles;
   pass_->GetSettings().lodPixels = 0;
   const Pixels full = DrawFrame();
   const int fullTriangles = backend_->LastFrameStats().triangles;
-  EXPECT_EQ(firstTriangles, fullTriangles) << "the first frame does not wait for the levels";
+  EXPECT_LT(firstTriangles, fullTriangles + fullTriangles / 2) << "the first frame drew one of the two coarse";
   EXPECT_LT(coarseTriangles * 3, fullTriangles) << "a third of the triangles or fewer";
+  EXPECT_LE(CountDifferent(first, full, 24), 20) << "the first frame looks the same";
   EXPECT_LE(CountDifferent(coarse, full, 24), 20) << "and the same picture";
 
   prop->Node().SetPosition({0, 0, 12.0f});
