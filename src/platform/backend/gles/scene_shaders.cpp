@@ -404,6 +404,7 @@ uniform mat4 uInverseViewProjection;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyBottom;
+uniform float uAlpha;  // 1 behind the scene; below 1 as a veil over it
 in vec2 vNdc;
 out vec4 fragColour;
 void main() {
@@ -414,7 +415,7 @@ void main() {
   vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, y) : mix(uSkyHorizon, uSkyBottom, -y);
   // Half a step of noise hides 8-bit banding in the long gradient.
   float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
-  fragColour = vec4(c + noise / 255.0, 1.0);
+  fragColour = vec4(c + noise / 255.0, uAlpha);
 }
 )";
 }
