@@ -181,21 +181,38 @@ float Determinant3(const Mat4& m) { return glm::determinant(glm::mat3(m)); }
 // ---- lifetime ----
 
 ScenePass::ScenePass(GlesRenderer& backend) : backend_(backend), worldUi_(backend) {
+  // The sky now: a veiled frame draws nothing else. The rest waits for the
+  // first frame that shows the scene (BuildScenePrograms).
+  ready_ = backend.Programs().Build(skyProgram_, "scene sky", scene_shaders::SkyVertex(), scene_shaders::SkyFragment());
+  targetCopies_ = SceneTarget::DefaultFramebufferTakesCopies();
+  if (!ready_) {
+    Log::Error("render", "scene pass disabled: a scene shader did not build (see above)");
+    return;
+  }
+  glBindVertexArray(0);
+  streamElements_.Stream(nullptr, 0);  // exists from here: the tiled meshes' vertex arrays point at it
+  PLATFORM_GL_CHECK("ScenePass::ScenePass");
+}
+
+ScenePass::~ScenePass() = default;
+
+bool ScenePass::Ready() { return ready_ && BuildScenePrograms(); }
+
+bool ScenePass::BuildScenePrograms() {
+  if (sceneProgramsTried_) return sceneProgramsBuilt_;
+  sceneProgramsTried_ = true;
   namespace ss = scene_shaders;
   const std::string litVertex = ss::LitVertex();
-  gl::ProgramCache& programs = backend.Programs();
+  gl::ProgramCache& programs = backend_.Programs();
   bool ok = programs.Build(programs_[kLit], "scene lit", litVertex, ss::LitFragment());
   ok = programs.Build(programs_[kUnlit], "scene unlit", litVertex, ss::UnlitFragment()) && ok;
   ok = programs.Build(programs_[kGlow], "scene glow", litVertex, ss::GlowFragment()) && ok;
   ok = programs.Build(programs_[kWater], "scene water", ss::WaterVertex(), ss::WaterFragment()) && ok;
   ok = programs.Build(shadowProgram_, "scene shadow", ss::ShadowVertex(), ss::ShadowFragment()) && ok;
-  ok = programs.Build(skyProgram_, "scene sky", ss::SkyVertex(), ss::SkyFragment()) && ok;
   ok = programs.Build(particleProgram_, "scene particles", ss::ParticleVertex(), ss::ParticleFragment()) && ok;
-  ready_ = ok;
-  targetCopies_ = SceneTarget::DefaultFramebufferTakesCopies();
   if (!ok) {
     Log::Error("render", "scene pass disabled: a scene shader did not build (see above)");
-    return;
+    return false;
   }
   for (gl::GlProgram& p : programs_) {
     p.Use();
@@ -212,13 +229,10 @@ ScenePass::ScenePass(GlesRenderer& backend) : backend_(backend), worldUi_(backen
   white_.UploadRgba8("white", 1, 1, white, {.linear = false});
   softDot_ = MakeSoftDot(64);
   softDot_->name = "particle dot";
-  if (settings_.shadows) shadowMap_.Create(settings_.shadowMapSizePx);
-  glBindVertexArray(0);
-  streamElements_.Stream(nullptr, 0);  // exists from here: the tiled meshes' vertex arrays point at it
-  PLATFORM_GL_CHECK("ScenePass::ScenePass");
+  PLATFORM_GL_CHECK("ScenePass::BuildScenePrograms");
+  sceneProgramsBuilt_ = true;
+  return true;
 }
-
-ScenePass::~ScenePass() = default;
 
 // ---- frame ----
 
@@ -239,6 +253,7 @@ void ScenePass::Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats)
     glUseProgram(0);
     return;
   }
+  if (!BuildScenePrograms()) return;
   if (settings_.shadows && shadowMap_.SizePx() != settings_.shadowMapSizePx) shadowMap_.Create(settings_.shadowMapSizePx);
   meshes_.SetLodBudget(settings_.lodTrianglesPerFrame);
   meshes_.BuildQueuedLods();

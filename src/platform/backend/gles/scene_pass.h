@@ -164,7 +164,7 @@ class ScenePass : public GlPass {
   // ---- settings and inspection ----
   Settings& GetSettings() { return settings_; }
   const PassStats& LastStats() const { return passStats_; }
-  bool Ready() const { return ready_; }  // every program built
+  bool Ready();  // every program built (builds those not needed yet)
   const GlMeshCache& Meshes() const { return meshes_; }
 
  private:
@@ -220,6 +220,10 @@ class ScenePass : public GlPass {
     uint32_t firstInstance;
     uint32_t instanceCount;
   };
+
+  // Every program but the sky's, and what they draw with (once; false
+  // when one did not build: the pass then draws nothing but veiled frames).
+  bool BuildScenePrograms();
 
   // ---- frame steps ----
   // Into sceneFramebuffer_ at `widthPx` x `heightPx` (the scaled size); the
@@ -290,7 +294,8 @@ class ScenePass : public GlPass {
   GlesRenderer& backend_;
   Settings settings_;
   PassStats passStats_;
-  bool ready_ = false;
+  bool ready_ = false;  // the sky's program built
+  bool sceneProgramsTried_ = false, sceneProgramsBuilt_ = false;
 
   std::array<gl::GlProgram, kProgramCount> programs_;
   std::array<bool, kProgramCount + 1> frameUniformsSet_{};  // last: particles
