@@ -1,5 +1,7 @@
 #include "effects/scene_reveal.h"
 
+#include <algorithm>
+
 #include "game/game_manager.h"
 #include "platform/math/math.h"
 #include "platform/render/environment.h"
@@ -26,7 +28,8 @@ void SceneReveal::OnAfterFrame() {
   auto& env = GetScene().System<platform::Environment>();
   // The first frame with the level draws it under an all but opaque veil:
   // that frame pays for the level's first upload and the driver's shaders.
-  _progress = platform::MoveTowards(_progress, 1.0f, GetTime().unscaledDeltaTime / REVEAL_SECONDS);
+  const float step = std::min(GetTime().unscaledDeltaTime, MAX_STEP_SECONDS);
+  _progress = platform::MoveTowards(_progress, 1.0f, step / REVEAL_SECONDS);
   env.veil = 1.0f - platform::SmoothStep01(_progress);
   if (_progress >= 1.0f) {
     env.veil = 0;

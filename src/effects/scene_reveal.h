@@ -14,6 +14,10 @@ namespace game {
 class SceneReveal : public platform::Component {
  public:
   static constexpr float REVEAL_SECONDS = 0.45f;  // real time, so a paused or slowed game still reveals
+  // The most one frame advances the reveal: the level's first frame is a
+  // long one (uploads, the driver's shaders), and the frame after it must
+  // not jump to the end of the fade.
+  static constexpr float MAX_STEP_SECONDS = 0.1f;
 
   float Veil() const;  // the Environment's veil: 1 before the level, 0 once revealed
 
