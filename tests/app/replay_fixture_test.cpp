@@ -11,6 +11,8 @@
 //   replay_start_at_once  START tapped as early as the menu takes it (down
 //                         on the third frame, up on the fourth), while the
 //                         level still comes out of the sky; steered to a win
+//                         (replay_two_levels' input with START moved there
+//                         and every later event 31 frames earlier)
 //
 // After a change that rightly alters play, make a new recording with
 //   runner --headless --autoplay good --levels 2 --record run.txt
