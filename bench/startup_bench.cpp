@@ -6,15 +6,18 @@
 // the figure to watch (the budget is 2).
 //   Bare       the bare program: SDL_Init, window, context, clear, swap.
 //   Game       the game: its backend (window, context, fonts, UI), the scene
-//              pass (shaders, shadow map), the engine, the boot scene with
-//              the first level, and its first frame drawn and finished.
+//              pass (shaders, shadow map), the engine, the boot scene, and
+//              its first frame (the main menu over the sky) drawn, finished
+//              and presented. The first level is built right after that
+//              frame and first drawn in the next: level_ms and second_ms
+//              (not in game_ms: the player already sees the menu).
 //              cached:0 is a first launch (an empty cache folder: the font
 //              atlas is baked, the programs compiled, both written);
 //              cached:1 a later one (both read back from the folder).
 //              The driver's own shader cache (Mesa's, in ~/.cache) is
 //              warm in both: it is the driver's, not the game's.
 // Each iteration does one of each; counters: bare_ms, game_ms (medians)
-// and ratio. Tearing down is not timed.
+// and ratio, and the game's phases. Tearing down is not timed.
 //
 //   build/release/bench/startup_bench [--benchmark_min_time=...]
 //   taskset -c 0,1 build/release/bench/startup_bench   (a two-core phone)
@@ -78,10 +81,11 @@ bool BareClear() {
 
 // Where the game's start-up goes, ms: the backend (window, context, font
 // atlas, UI program), the scene pass (programs, shadow map), the boot scene
-// (data, heroine, UI), the first frame's step (the start step builds the
-// first level) and its drawing (finished).
+// (data, heroine, UI), the first frame's step and its drawing (finished and
+// presented); then, after the first frame, the end of that frame (the
+// first level's build) and the second frame (the level's first drawing).
 struct Phases {
-  std::vector<double> backend, pass, scene, step, draw;
+  std::vector<double> backend, pass, scene, step, draw, level, second;
 };
 
 // The game to its first menu frame; the engine is handed back to be torn
@@ -114,12 +118,32 @@ std::unique_ptr<platform::Engine> GameToMenu(std::string& error, Phases& phases,
   platform::Scene& scene = engine->GetScene();
   scene.RunFrame(1.0f / 60.0f);
   lap(phases.step);
+  scene.ApplyDrawnPoses();
   gl->Draw(scene);
   glFinish();
+  scene.RestoreDrawnPoses();
   gl->Present(0);
-  scene.EndFrame();
   lap(phases.draw);
   return engine;
+}
+
+// What follows the first frame: its end (the level is built) and the next
+// frame, drawn and finished.
+void AfterFirstFrame(platform::Engine& engine, Phases& phases) {
+  auto mark = Clock::now();
+  platform::Scene& scene = engine.GetScene();
+  scene.EndFrame();
+  phases.level.push_back(MsSince(mark));
+  mark = Clock::now();
+  auto& gl = static_cast<platform::SdlGlesBackend&>(engine.GetBackend());
+  scene.RunFrame(1.0f / 60.0f);
+  scene.ApplyDrawnPoses();
+  gl.Draw(scene);
+  glFinish();
+  scene.RestoreDrawnPoses();
+  gl.Present(0);
+  scene.EndFrame();
+  phases.second.push_back(MsSince(mark));
 }
 
 // range(0): 0 a first launch (the cache folder emptied before each run),
@@ -133,7 +157,7 @@ void Startup(benchmark::State& state) {
   if (cached) {  // one launch to fill it, untimed
     std::string error;
     Phases ignored;
-    GameToMenu(error, ignored, cache.string());
+    if (auto engine = GameToMenu(error, ignored, cache.string())) AfterFirstFrame(*engine, ignored);
   }
   std::vector<double> bare, game;
   Phases phases;
@@ -158,6 +182,7 @@ void Startup(benchmark::State& state) {
     }
     game.push_back(MsSince(start));
     state.PauseTiming();
+    AfterFirstFrame(*engine, phases);
     engine.reset();
     state.ResumeTiming();
   }
@@ -169,6 +194,8 @@ void Startup(benchmark::State& state) {
   state.counters["scene_ms"] = Median(phases.scene);
   state.counters["step_ms"] = Median(phases.step);
   state.counters["draw_ms"] = Median(phases.draw);
+  state.counters["level_ms"] = Median(phases.level);
+  state.counters["second_ms"] = Median(phases.second);
   state.counters["ratio"] = Median(bare) > 0 ? Median(game) / Median(bare) : 0;
 }
 BENCHMARK(Startup)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);

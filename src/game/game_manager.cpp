@@ -176,12 +176,11 @@ void GameManager::OnFrame() {
     _currentGameStatus = GameStatus::WaitForStart;
     if (!_startFromHub) {
       if (game::UIManager* ui = UIManager()) ui->SetCurState(game::UIManager::State::MainMenu);
-      if (LevelSettings* ls = CurrentLevelSettings()) {
-        if (game::PlayerController* player = PlayerController()) player->LevelRestart(ls);
-      } else {
-        platform::Log::Error(kTag, "no level is loaded; the heroine stays where she is");
-      }
-      if (game::CameraController* camera = CameraController()) camera->ToStartPosition();
+      // The level is built once this first menu frame is on screen.
+      if (LevelSettings* ls = CurrentLevelSettings())
+        PutHeroineAndCameraAtStart(ls);
+      else
+        _startAwaitsLevel = true;
       if (game::UIManager* ui = UIManager()) ui->SetLevelPassedPanel(true, GetPassedLevelsCount(), false);
     }
   }
@@ -211,11 +210,25 @@ void GameManager::LogCameraRelativeToPlayer() const {
 void GameManager::LevelChanged(LevelSettings* ls) {
   _currentLevelSettings = ls;
   levelChangeEvent.Fire(ls);
+  if (_startAwaitsLevel && ls) {
+    _startAwaitsLevel = false;
+    PutHeroineAndCameraAtStart(ls);
+  }
+}
+
+void GameManager::PutHeroineAndCameraAtStart(LevelSettings* ls) {
+  if (game::PlayerController* player = PlayerController()) player->LevelRestart(ls);
+  if (game::CameraController* camera = CameraController()) camera->ToStartPosition();
 }
 
 // ---- game flow ----
 
 void GameManager::StartGame() {
+  // START pressed before the first level was built: it is built now, so the
+  // run starts where it would have.
+  if (!CurrentLevelSettings())
+    if (LevelManagement* levels = LevelManager()) levels->SelectFirstLevel();
+  if (!CurrentLevelSettings()) platform::Log::Error(kTag, "no level is loaded; the heroine runs nowhere");
   if (game::PlayerController* player = PlayerController()) player->StartRun();
   if (game::UIManager* ui = UIManager()) {
     ui->SetCurState(game::UIManager::State::Play);

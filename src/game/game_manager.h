@@ -10,6 +10,10 @@
 // Order: its creation step must run before every other component's (the
 // level manager registers only with a manager that already exists), hence the
 // lowest execution order of the game.
+//
+// Start-up: the main menu opens on the first frame, before the level behind
+// it exists (the level manager builds it once that frame is on screen); the
+// heroine and the camera go to the level's start when it arrives.
 #pragma once
 
 #include <cstdint>
@@ -126,7 +130,9 @@ class GameManager : public platform::Component {
   void UnsubscribeFromLevelChangeEvent(T* receiver) {
     levelChangeEvent.Unsubscribe<Method>(receiver);
   }
-  // Stores the settings as CurrentLevelSettings, then fires the event with them.
+  // Stores the settings as CurrentLevelSettings, then fires the event with
+  // them; the first level after the main menu opened also gets the heroine
+  // and the camera to its start.
   void LevelChanged(LevelSettings* ls);
 
   // ---- game flow ----
@@ -151,6 +157,7 @@ class GameManager : public platform::Component {
 
  private:
   void SetMaskBit(uint8_t bit) { _initializationMask |= bit; }
+  void PutHeroineAndCameraAtStart(LevelSettings* ls);
   void ShowMainMenuOfCurrentLevel();
   void ReactivateCollectibles();
   void LogCameraRelativeToPlayer() const;
@@ -181,6 +188,7 @@ class GameManager : public platform::Component {
   platform::Ref<game::UIManager> _uiManager;
   bool _handleWinFailMessages = true;
   uint8_t _initializationMask = 0;
+  bool _startAwaitsLevel = false;  // the main menu is open; the heroine waits for its first level
   platform::Ref<LevelManagement> _levelManager;
   platform::Ref<game::MotivationalPanel> _motivationalPanel;
   mutable bool reportedMissingSettings_ = false;

@@ -38,6 +38,17 @@ void LevelManagement::OnCreate() {
 
 void LevelManagement::OnStart() {
   editorMode = false;
+  StartSequence(SelectFirstLevelAtFrameEnd());
+}
+
+platform::Sequence LevelManagement::SelectFirstLevelAtFrameEnd() {
+  co_await platform::EndOfFrame();
+  SelectFirstLevel();
+}
+
+void LevelManagement::SelectFirstLevel() {
+  if (firstSelectionDone_) return;
+  firstSelectionDone_ = true;
   SelectLevel(GetScene().Store().GetInt(PREFS_KEY_LAST_PLAYED_INDEX, 0), true);
 }
 
@@ -51,6 +62,7 @@ void LevelManagement::OnDestroy() {
 // ---- selecting ----
 
 void LevelManagement::SelectLevel(int levelIndex, bool correction) {
+  firstSelectionDone_ = true;  // a level picked before the start-up one (a map, a test) stands
   if (correction) levelIndex = GetCorrectedIndex(levelIndex);
   if (levelIndex < 0 || levelIndex >= static_cast<int>(Levels.size())) {
     platform::Log::Error(kTag, "level index " + std::to_string(levelIndex) + " is outside the list of " +

@@ -5,8 +5,10 @@
 // of the list it keeps the game going with random levels (never the last one,
 // which is kept for players who reach it in order).
 //
-// Order: its start step selects the first level, and must run before the
-// camera's start step, which reads the level's road width.
+// Start-up: the first level is selected at the end of the first frame, once
+// that frame (the main menu over the sky) is on screen, so the player sees
+// the menu without waiting for the level's build; the level-change event
+// then brings the heroine, the camera and the HUD to it.
 #pragma once
 
 #include <string_view>
@@ -55,6 +57,9 @@ class LevelManagement : public platform::Component {
   void StoreNextLevelIndex();
   void NextLevel();
   void PrevLevel() { SelectLevel(CurrentLevelIndex - 1, true); }
+  // The start-up selection of the stored level, now if it has not happened
+  // yet (START pressed before the end of the first frame); else nothing.
+  void SelectFirstLevel();
 
   // ---- instantiating ----
   platform::SceneNode* InstantiateLevelPrefab(const platform::Template& levelTemplate);
@@ -76,6 +81,8 @@ class LevelManagement : public platform::Component {
   void OnDestroy() override;
 
  private:
+  platform::Sequence SelectFirstLevelAtFrameEnd();
+
   static LevelManagement* _default;
 
  public:
@@ -86,6 +93,7 @@ class LevelManagement : public platform::Component {
 
  private:
   bool levelSelected_ = false;  // a level was instantiated; only then is the index worth storing
+  bool firstSelectionDone_ = false;  // the start-up selection ran (or another selection made it moot)
   bool nextIndexStored_ = false;  // the stored index already names the level after this one
 };
 

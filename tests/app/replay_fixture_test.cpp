@@ -1,11 +1,18 @@
 // A recording kept from an earlier build of the game replays to the very
 // state that build reached: the same level results, stored values and, every
 // two seconds of the run, the same place along the track, shift, progress
-// and coins. The fixture folder holds the input (the good bot over the first
-// two levels), the two level files and the tuning it was made with, and the
-// state that build wrote down (expected.txt). Whatever is drawn between
-// physics steps, and however the engine caches its work, nothing a player
-// can win or lose may move.
+// and coins. Each fixture folder holds the input (run.txt) and the state
+// that build wrote down (expected.txt); replay_two_levels also holds the
+// two level files and the tuning both were made with. Whatever is drawn
+// between physics steps, however the engine caches its work and whenever
+// the level behind the menu is built, nothing a player can win or lose may
+// move. The recordings:
+//   replay_two_levels     the good bot over the first two levels
+//   replay_start_at_once  START tapped as early as the menu takes it (down
+//                         on the third frame, up on the fourth), while the
+//                         level still comes out of the sky; steered to a win
+//                         (replay_two_levels' input with START moved there
+//                         and every later event 31 frames earlier)
 //
 // After a change that rightly alters play, make a new recording with
 //   runner --headless --autoplay good --levels 2 --record run.txt
@@ -35,7 +42,8 @@
 namespace app {
 namespace {
 
-std::string FixtureDir() { return ::test::SourceDir() + "/tests/app/fixtures/replay_two_levels"; }
+std::string FixturesDir() { return ::test::SourceDir() + "/tests/app/fixtures"; }
+std::string AssetsDir() { return FixturesDir() + "/replay_two_levels"; }
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path);
@@ -51,11 +59,11 @@ std::string Format(const char* format, auto... values) {
 }
 
 // The state of the replayed run as text, every number with all its digits.
-std::string ReplayState() {
-  game::RecordingReadResult read = game::ReadInputRecording(FixtureDir() + "/run.txt");
+std::string ReplayState(const std::string& fixture) {
+  game::RecordingReadResult read = game::ReadInputRecording(fixture + "/run.txt");
   if (!read.recording) return "unreadable recording: " + read.error;
   Options o;
-  o.replay = FixtureDir() + "/run.txt";
+  o.replay = fixture + "/run.txt";
   o.seed = read.recording->seed;
   const uint64_t frames = read.recording->lastFrame;
   const std::vector<std::pair<std::string, int>> store = read.recording->store;
@@ -66,7 +74,7 @@ std::string ReplayState() {
   engine->GetScene().SetSeed(o.seed);
   for (const auto& [k, v] : store) engine->Store().SetInt(k, v);
   content::GameSceneOptions scene;
-  scene.assetsDir = FixtureDir();
+  scene.assetsDir = AssetsDir();
   content::BuildGameScene(*engine, scene);
   PlaySession session(o, std::move(read.recording));
   std::string error;
@@ -94,13 +102,18 @@ std::string ReplayState() {
 }  // namespace
 
 TEST(ReplayFixture, AnOldRecordingReplaysToTheStateItReachedThen) {
-  const std::string expected = ReadAll(FixtureDir() + "/expected.txt");
-  ASSERT_FALSE(expected.empty()) << FixtureDir() << "/expected.txt is missing";
-  const std::string actual = ReplayState();
-  if (actual == expected) return;
-  const std::string written = (std::filesystem::temp_directory_path() / "replay_fixture_actual.txt").string();
-  std::ofstream(written) << actual;
-  ADD_FAILURE() << "the replay ended elsewhere; its state is in " << written << " (diff it with expected.txt)";
+  for (const char* name : {"replay_two_levels", "replay_start_at_once"}) {
+    SCOPED_TRACE(name);
+    const std::string fixture = FixturesDir() + "/" + name;
+    const std::string expected = ReadAll(fixture + "/expected.txt");
+    ASSERT_FALSE(expected.empty()) << fixture << "/expected.txt is missing";
+    const std::string actual = ReplayState(fixture);
+    if (actual == expected) continue;
+    const std::string written =
+        (std::filesystem::temp_directory_path() / (std::string(name) + "_actual.txt")).string();
+    std::ofstream(written) << actual;
+    ADD_FAILURE() << "the replay ended elsewhere; its state is in " << written << " (diff it with expected.txt)";
+  }
 }
 
 }  // namespace app

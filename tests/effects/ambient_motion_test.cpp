@@ -148,9 +148,9 @@ TEST(CloudMover, DriftsAlongItsOwnAxesAndGoesBackToItsStartAtEveryLevelChange) {
   auto* mover = node->AddComponent<game::CloudMover>();
   mover->_moveVector = {0, 0, 2};
   node->SetActive(true);
-  w.game.Step(2);
+  w.game.Step(2);  // the first level arrives at the end of the first frame and puts it back
   w.game.Step(60);
-  EXPECT_NEAR(node->Position().x, 4 + 2 * 62 * kFrameSeconds, 1e-3);
+  EXPECT_NEAR(node->Position().x, 4 + 2 * 61 * kFrameSeconds, 1e-3);
   EXPECT_NEAR(node->Position().z, 0, 1e-4);
 
   w.manager->LevelRestart(false);  // a plain restart counts

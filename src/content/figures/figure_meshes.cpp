@@ -258,11 +258,14 @@ PartMesh::Baked PartMesh::Bake(const std::string& name) const {
 }
 
 void PartMesh::Attach(platform::SceneNode& node, const Baked& baked,
-                      const std::vector<std::shared_ptr<platform::Material>>& palette, const void* figure) {
+                      const std::vector<std::shared_ptr<platform::Material>>& palette, const void* figure,
+                      const std::shared_ptr<const void>& owner) {
   if (!baked.mesh) return;
   std::vector<std::shared_ptr<platform::Material>> materials;
   for (int slot : baked.slots) materials.push_back(palette.at(static_cast<size_t>(slot)));
-  auto* renderer = node.AddComponent<platform::MeshRenderer>(baked.mesh);
+  // Same mesh, owner's lifetime: `owner` holds `baked` and so the mesh.
+  std::shared_ptr<const Mesh> held = owner ? std::shared_ptr<const Mesh>(owner, baked.mesh.get()) : baked.mesh;
+  auto* renderer = node.AddComponent<platform::MeshRenderer>(std::move(held));
   renderer->SetSharedMaterials(std::move(materials));
   renderer->mergeGroup = figure;
 }

@@ -85,8 +85,11 @@ class PartMesh {
   // Puts a MeshRenderer of `baked` on `node` with the palette's materials.
   // Does nothing for an empty one. `figure` (the figure's root) lets the
   // renderer draw the figure's parts together (MeshRenderer::mergeGroup).
+  // The renderer's hold on the mesh also keeps `owner` (what baked it)
+  // alive, for as long as any renderer draws one of its meshes.
   static void Attach(platform::SceneNode& node, const Baked& baked,
-                     const std::vector<std::shared_ptr<platform::Material>>& palette, const void* figure);
+                     const std::vector<std::shared_ptr<platform::Material>>& palette, const void* figure,
+                     const std::shared_ptr<const void>& owner);
 
  private:
   std::map<int, platform::MeshBuilder> bySlot_;

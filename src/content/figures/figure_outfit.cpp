@@ -5,8 +5,6 @@
 #include "content/figures/figure_outfit.h"
 
 #include <cmath>
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "content/figures/figure_clips.h"
@@ -14,6 +12,7 @@
 #include "content/figures/figure_skeleton.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_gen.h"
+#include "platform/render/shared_cache.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_node.h"
 
@@ -799,17 +798,12 @@ std::vector<Slot> PaintedSlots(const FigureLook& look, bool ownMaterials) {
 
 Built BuildParts(platform::Scene& scene, const FigureLook& look, FigureRig rig, const FigureBuildOptions& options,
                  const std::array<SceneNode*, JOINT_COUNT>& joints, SceneNode& hair, const Palette& palette) {
-  static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const Recipe>> recipes;
-  std::shared_ptr<const Recipe> recipe;
-  {
-    const std::string key = LookKey(look) + "|rig " + std::to_string(static_cast<int>(rig)) +
-                            (options.ownMaterials ? "|own" : "|shared") + (options.asAuthored ? "|as authored" : "");
-    std::lock_guard lock(mutex);
-    auto& slot = recipes[key];
-    if (!slot) slot = MakeRecipe(look, rig, options);
-    recipe = slot;
-  }
+  // Kept while a figure of the look stands in the scene (its renderers hold
+  // the recipe through its meshes): a level's room figures go with it.
+  static platform::SharedCache<Recipe> recipes;
+  const std::string key = LookKey(look) + "|rig " + std::to_string(static_cast<int>(rig)) +
+                          (options.ownMaterials ? "|own" : "|shared") + (options.asAuthored ? "|as authored" : "");
+  const std::shared_ptr<const Recipe> recipe = recipes.Get(key, [&] { return MakeRecipe(look, rig, options); });
 
   for (int j = 0; j < JOINT_COUNT; ++j) {
     SceneNode* at = joints[j];
@@ -817,15 +811,15 @@ Built BuildParts(platform::Scene& scene, const FigureLook& look, FigureRig rig, 
       at = scene.CreateNode("Turned", at);
       at->SetLocalRotation(platform::AngleAxis(180, Vec3(0, 1, 0)));
     }
-    PartMesh::Attach(*at, recipe->joints[j], palette, joints[0]);
+    PartMesh::Attach(*at, recipe->joints[j], palette, joints[0], recipe);
   }
   hair.SetLocalPosition(recipe->hairPivot);
-  PartMesh::Attach(hair, recipe->hair, palette, joints[0]);
+  PartMesh::Attach(hair, recipe->hair, palette, joints[0], recipe);
   Built built;
   for (const Recipe::Node& e : recipe->extras) {
     SceneNode* node = scene.CreateNode(e.name, joints[static_cast<int>(e.joint)]);
     node->SetLocalPose(e.position, e.rotation);
-    PartMesh::Attach(*node, e.mesh, palette, joints[0]);
+    PartMesh::Attach(*node, e.mesh, palette, joints[0], recipe);
     node->SetActive(e.active);
     if (e.name == "Keds") built.keds = node;
     if (e.name == "CrystalShoe") built.crystalShoe = node;

@@ -176,11 +176,9 @@ const std::shared_ptr<platform::Material>& FinaleLibrary::Glass() {
   return glass_;
 }
 
-const std::shared_ptr<const platform::Mesh>& FinaleLibrary::Mesh(const std::string& key,
-                                                                 const std::function<platform::Mesh()>& make) {
-  auto& slot = meshes_[key];
-  if (!slot) slot = std::make_shared<const platform::Mesh>(make());
-  return slot;
+std::shared_ptr<const platform::Mesh> FinaleLibrary::Mesh(const std::string& key,
+                                                          const std::function<platform::Mesh()>& make) {
+  return meshes_.Get(key, make);
 }
 
 platform::MeshRenderer& AddModel(platform::Scene& scene, platform::SceneNode* parent, std::string_view name,

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "platform/math/math.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/shared_cache.h"
 #include "platform/scene/scene.h"
 
 namespace platform {
@@ -70,10 +70,11 @@ class FinaleLibrary : public platform::SceneSystem {
   const std::shared_ptr<platform::Material>& Shiny();
   // See-through with a bright rim: glass, bubbles.
   const std::shared_ptr<platform::Material>& Glass();
-  const std::shared_ptr<const platform::Mesh>& Mesh(const std::string& key, const std::function<platform::Mesh()>& make);
+  // A mesh by name, made by `make` when no model of the scene draws it.
+  std::shared_ptr<const platform::Mesh> Mesh(const std::string& key, const std::function<platform::Mesh()>& make);
 
  private:
-  std::map<std::string, std::shared_ptr<const platform::Mesh>> meshes_;
+  platform::SharedCache<platform::Mesh> meshes_;
   std::shared_ptr<platform::Material> painted_, shiny_, glass_;
 };
 

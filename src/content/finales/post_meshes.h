@@ -6,13 +6,13 @@
 // node and faces -z (towards the arriving heroine) unless said otherwise.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/math/math.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/shared_cache.h"
 #include "platform/scene/scene.h"
 
 namespace content {
@@ -30,16 +30,14 @@ class PostLibrary : public platform::SceneSystem {
   explicit PostLibrary(platform::Scene&) {}
 
   const std::shared_ptr<platform::Material>& Material(PostMaterial material);
-  // A mesh by name, made by `make` the first time it is asked for.
+  // A mesh by name, made by `make` when no model of the scene draws it.
   template <class Make>
-  const std::shared_ptr<const platform::Mesh>& Mesh(const std::string& key, Make make) {
-    auto& slot = meshes_[key];
-    if (!slot) slot = std::make_shared<const platform::Mesh>(make());
-    return slot;
+  std::shared_ptr<const platform::Mesh> Mesh(const std::string& key, Make&& make) {
+    return meshes_.Get(key, std::forward<Make>(make));
   }
 
  private:
-  std::map<std::string, std::shared_ptr<const platform::Mesh>> meshes_;
+  platform::SharedCache<platform::Mesh> meshes_;
   std::shared_ptr<platform::Material> materials_[static_cast<size_t>(PostMaterial::Count)];
 };
 

@@ -14,7 +14,9 @@
 #include "content/tuning/tuning_reader.h"
 #include "dev/analytics.h"
 #include "dev/test_panel.h"
+#include "camera/camera_controller.h"
 #include "effects/haptic_feedback.h"
+#include "effects/scene_reveal.h"
 #include "game/game_manager.h"
 #include "game/level_management.h"
 #include "game/player_settings.h"
@@ -256,7 +258,8 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
   // The flying ball that carries her into the side rooms and back.
   AttachTrespassingEffect(heroine->Node());
   heroine->Node().AddComponent<game::HapticFeedback>();
-  BuildCameraRig(scene, root);
+  // The menu's first frames show the sky alone; the level comes out of it.
+  BuildCameraRig(scene, root)->Node().AddComponent<game::SceneReveal>();
   BuildGameUi(scene, root, options.showFps);
   AttachHeadDisplays(heroine->Node(), *root);
 

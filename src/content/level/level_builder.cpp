@@ -16,6 +16,7 @@
 #include "game/level_settings.h"
 #include "heroine/path_blocker.h"
 #include "platform/log/log.h"
+#include "platform/parallel_for.h"
 #include "platform/render/environment.h"
 // mesh_renderer.h first: shapes.h declares a function Bounds() that hides the struct.
 #include "platform/render/mesh_renderer.h"
@@ -253,8 +254,17 @@ LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::strin
     for (auto& m : local.messages)
       if (m.rfind(levelsDir, 0) == 0) m = displayDir + m.substr(levelsDir.size());
   }
+  // Reading a level is pure work (its arc-length table most of it): all the
+  // files at once, then reported and registered in list order as if read
+  // one by one.
+  std::vector<std::optional<LevelData>> read(files.size());
+  std::vector<DataErrors> readErrors(files.size());
+  platform::ParallelFor(files.size(), [&](size_t i) {
+    read[i] = LoadLevelFile(levelsDir + "/" + files[i], displayDir + "/" + files[i], readErrors[i]);
+  });
   std::map<std::string, std::string> fileOfName;
-  for (const std::string& file : files) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
     const std::string shown = displayDir + "/" + file;
     std::error_code ec;
     if (!std::filesystem::exists(levelsDir + "/" + file, ec)) {
@@ -262,7 +272,8 @@ LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::strin
       local.messages.push_back(listName + ": " + ListEntryPath(*list, file) + ": \"" + file + "\" is not in " +
                                displayDir);
     }
-    auto level = LoadLevelFile(levelsDir + "/" + file, shown, local);
+    for (std::string& m : readErrors[i].messages) local.messages.push_back(std::move(m));
+    std::optional<LevelData>& level = read[i];
     if (level) {
       auto [it, fresh] = fileOfName.emplace(level->name, shown);
       if (!fresh) {

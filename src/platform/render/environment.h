@@ -38,6 +38,10 @@ class Environment : public SceneSystem {
   float rimPower = 3.0f;  // exponent of (1 - |n . v|): higher is a thinner rim
   // ---- shadows ----
   float shadowStrength = 0.45f;  // 0 none .. 1 black, where the sun is blocked
+  // ---- veil: a sky drawn over the whole scene (start-up: the menu's first
+  // frames show before the level exists, and the level comes out of it) ----
+  float veil = 0;  // 0 none .. 1 only the veil's sky is drawn: the scene is not even collected
+  Rgba veilTop = skyTop, veilHorizon = skyHorizon, veilBottom = skyBottom;
 
   // ---- the formulas ----
   // Sky colour for a view direction with this y (-1 straight down .. 1 up):

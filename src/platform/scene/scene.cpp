@@ -364,6 +364,9 @@ void Scene::RestoreDrawnPoses() {
 
 void Scene::EndFrame() {
   RestoreDrawnPoses();  // a frame that was never drawn forgets its poses too
+  // The frame is on screen: the work it did not have to wait for. What it
+  // destroys goes with this frame's queue below.
+  sequences_.ResumeAtEndOfFrame(time_.frameCount);
   // Delayed destruction whose time has come joins this frame's queue.
   if (!delayed_.empty()) {
     for (auto& d : delayed_) {

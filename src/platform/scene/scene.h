@@ -7,8 +7,9 @@
 //   3. physics: zero or more fixed steps;    7. after-frame callbacks
 //      each runs fixed-step callbacks, then  8. particles (scene systems: AfterFrame)
 //      trigger tests (systems: AfterFixedStep)  -- the engine draws here --
-//   4. UI dispatch (systems: BeforeFrame),   9. EndFrame: queued destruction happens
-//      then frame callbacks
+//   4. UI dispatch (systems: BeforeFrame),   9. EndFrame: sequences waiting for the
+//      then frame callbacks                     end of the frame resume, then queued
+//                                               destruction happens
 //
 // Iteration safety: the per-phase lists are only changed between phases.
 // A component added during a phase joins the lists before the next phase and

@@ -3,6 +3,7 @@
 //   Sequence Walk(float seconds) {
 //     co_await WaitSeconds(seconds);   // scaled game time
 //     co_await NextFrame();
+//     co_await EndOfFrame();           // after this frame is drawn and presented
 //     co_await Other();                // runs a nested sequence to its end
 //   }
 //   StartSequence(Walk(0.3f));
@@ -25,7 +26,7 @@ namespace platform {
 
 using SequenceId = uint64_t;  // 0 is "none"
 
-enum class SequenceWait : uint8_t { None, Seconds, Frame, Child };
+enum class SequenceWait : uint8_t { None, Seconds, Frame, EndOfFrame, Child };
 
 class Sequence {
  public:
@@ -93,6 +94,17 @@ struct WaitSeconds {
 
 // Suspends until the sequence step of the next frame.
 struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) noexcept;
+  void await_resume() const noexcept {}
+};
+
+// Suspends until the end of the frame it is reached in: after the frame has
+// been drawn and presented, before its queued destruction (Scene::EndFrame).
+// Work that the frame on screen does not show goes here, so the player sees
+// the frame without waiting for it. Reached at the end of a frame, it waits
+// for the end of the next one.
+struct EndOfFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) noexcept;
   void await_resume() const noexcept {}

@@ -31,6 +31,12 @@ void NextFrame::await_suspend(Sequence::Handle h) noexcept {
   p.resumeAfterFrame = SequenceScheduler::CurrentFrame();
 }
 
+void EndOfFrame::await_suspend(Sequence::Handle h) noexcept {
+  auto& p = h.promise();
+  p.wait = SequenceWait::EndOfFrame;
+  p.resumeAfterFrame = SequenceScheduler::CurrentFrame();
+}
+
 double SequenceScheduler::CurrentTime() { return g_active ? g_active->now_ : 0.0; }
 uint64_t SequenceScheduler::CurrentFrame() { return g_active ? g_active->frame_ : 0; }
 
@@ -98,6 +104,7 @@ bool SequenceScheduler::IsReady(const Entry& e, double now, uint64_t frame) cons
     // few ulps short of 0.3f); it is far below any frame length.
     case SequenceWait::Seconds: return frame > p.resumeAfterFrame && now + 1e-5 >= p.resumeAtTime;
     case SequenceWait::Frame: return frame > p.resumeAfterFrame;
+    case SequenceWait::EndOfFrame: return false;  // ResumeAtEndOfFrame's
     case SequenceWait::None: return true;
     case SequenceWait::Child: return false;
   }
@@ -111,6 +118,22 @@ void SequenceScheduler::ResumeReady(double now, uint64_t frame) {
   // this frame (their wait began in it).
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (IsReady(entries_[i], now, frame)) Run(i);
+  }
+  --depth_;
+  if (depth_ == 0) Compact();
+}
+
+void SequenceScheduler::ResumeAtEndOfFrame(uint64_t frame) {
+  SetClock(now_, frame);
+  ++depth_;
+  // Only the entries that exist now: one started or waiting anew in this
+  // pass waits for the end of a later frame.
+  const size_t count = entries_.size();
+  for (size_t i = 0; i < count && i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (e.id == 0 || e.cancelled || e.stack.empty()) continue;
+    const auto& p = e.stack.back().promise();
+    if (p.wait == SequenceWait::EndOfFrame && p.resumeAfterFrame <= frame) Run(i);
   }
   --depth_;
   if (depth_ == 0) Compact();

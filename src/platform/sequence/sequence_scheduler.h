@@ -35,6 +35,8 @@ class SequenceScheduler {
   // ---- the frame's sequence step ----
   // Resumes every sequence whose wait is over at scaled time `now` in frame `frame`.
   void ResumeReady(double now, uint64_t frame);
+  // Resumes the sequences waiting for the end of frame `frame` (EndOfFrame).
+  void ResumeAtEndOfFrame(uint64_t frame);
   // The clock that awaiters read while a sequence is being started or resumed.
   void SetClock(double now, uint64_t frame) { now_ = now; frame_ = frame; }
 

@@ -24,6 +24,7 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/engine.h"
 #include "platform/log/log.h"
+#include "platform/render/environment.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/track_spline.h"
@@ -61,9 +62,17 @@ TEST(GameScene, BootsHeadlessToTheMainMenuOfLevelOne) {
   EXPECT_EQ(g.Manager()->CurrentGameStatus(), game::GameStatus::Initializing);
 
   // The heroine and the camera register before their first frame, so the
-  // first frame already shows the menu.
-  g.Frames(1);
+  // first frame already shows the menu, over the sky alone: the level is
+  // built once that frame is on screen.
+  g.Scene().RunFrame(1.0f / 60.0f);
   game::GameManager* gm = g.Manager();
+  ASSERT_NE(gm->UIManager(), nullptr);
+  EXPECT_EQ(gm->UIManager()->CurState(), game::UIManager::State::MainMenu);
+  EXPECT_EQ(gm->CurrentLevelSettings(), nullptr);
+  EXPECT_EQ(g.Scene().System<platform::Environment>().veil, 1.0f);
+  g.Scene().EndFrame();
+  ASSERT_NE(gm->CurrentLevelSettings(), nullptr);
+
   EXPECT_EQ(gm->InitializationMask() & game::GameManager::MASK_ALL_PARTNERS, game::GameManager::MASK_ALL_PARTNERS);
   EXPECT_EQ(gm->CurrentGameStatus(), game::GameStatus::WaitForStart);
   ASSERT_NE(gm->UIManager(), nullptr);
@@ -97,6 +106,27 @@ TEST(GameScene, BootsHeadlessToTheMainMenuOfLevelOne) {
   // The panels that are not up are off.
   EXPECT_FALSE(g.Find(game_scene::WIN)->ActiveSelf());
   EXPECT_FALSE(g.Find(game_scene::FAILED)->ActiveSelf());
+}
+
+TEST(GameScene, StartBeforeTheFirstLevelIsBuiltBuildsItOnceAndRunsOnIt) {
+  Game g;
+  g.Scene().RunFrame(1.0f / 60.0f);
+  game::GameManager* gm = g.Manager();
+  ASSERT_EQ(gm->CurrentLevelSettings(), nullptr);
+  gm->StartGame();  // as if START were pressed in the very first frame
+  ASSERT_NE(gm->CurrentLevelSettings(), nullptr);
+  const platform::SceneNode* level = &gm->CurrentLevelSettings()->Node();
+  game::PlayerController* player = gm->PlayerController();
+  EXPECT_EQ(player->Status(), game::PlayerController::PlayerStatus::Run);
+  g.Scene().EndFrame();  // the start-up selection finds it done: no second level, no restart
+  EXPECT_EQ(&gm->CurrentLevelSettings()->Node(), level);
+  EXPECT_EQ(player->Status(), game::PlayerController::PlayerStatus::Run);
+  EXPECT_EQ(g.Find(game_scene::LEVELS)->Children().size(), 1u);
+  const double before = player->CurrentTrackPc();
+  g.Frames(30);
+  EXPECT_GT(player->CurrentTrackPc(), before);
+  EXPECT_EQ(g.Find(game_scene::LEVELS)->Children().size(), 1u);
+  EXPECT_LT(g.Scene().System<platform::Environment>().veil, 1.0f) << "the level comes out of the sky";
 }
 
 TEST(GameScene, StartButtonStartsTheRunAndADragSteers) {

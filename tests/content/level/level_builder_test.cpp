@@ -17,6 +17,7 @@
 #include "content/finales/rooms.h"
 #include "content/level/level_builder.h"
 #include "content/level/level_geometry.h"
+#include "content/props/prop_library.h"
 #include "effects/cloud_mover.h"
 #include "effects/lerp_mover.h"
 #include "effects/project_rotator.h"
@@ -197,6 +198,36 @@ TEST(LevelBuilder, ALevelNobodyPlaysHoldsNoMeshes) {
   // And it is made again for the next visit.
   platform::SceneNode* again = t->Instantiate(scene);
   EXPECT_NE(again->FindDeep("Road")->Children().front()->GetComponent<platform::MeshRenderer>()->GetMesh(), nullptr);
+}
+
+// Playing level after level must not pile up what each one built: once a
+// level is gone, the meshes of its finale, rooms, doors and figures go with
+// it (the renderer then frees their GPU copies). Only the prop library's
+// stock (items, clouds, lamps: one set for the whole game) may stay.
+TEST(LevelBuilder, ALevelLeavesNothingBehindForTheNext) {
+  platform::Templates templates;
+  DataErrors errors;
+  LevelCatalogue catalogue = LoadLevelCatalogue(LevelsDir(), "assets/levels", templates, errors);
+  ASSERT_TRUE(errors.Empty()) << errors.Joined();
+  platform::Scene scene;
+  std::vector<std::weak_ptr<const platform::Mesh>> built;
+  for (size_t i = 0; i < catalogue.levels.size(); ++i) {
+    platform::SceneNode* root = catalogue.templates[i]->Instantiate(scene);
+    ASSERT_NE(root, nullptr);
+    std::vector<platform::MeshRenderer*> renderers;
+    root->GetComponentsInChildren(renderers, true);
+    for (platform::MeshRenderer* r : renderers) built.push_back(r->GetMesh());
+    scene.Destroy(root);
+    scene.EndFrame();
+  }
+  PropLibrary& props = scene.System<PropLibrary>();
+  std::set<const platform::Mesh*> stock;
+  for (int m = 0; m < static_cast<int>(PropMesh::Count); ++m) stock.insert(props.Mesh(static_cast<PropMesh>(m)).get());
+  for (std::string_view name : ItemKindNames()) stock.insert(props.Item(*ItemKindFromName(name)).get());
+  std::set<std::string> kept;
+  for (const auto& weak : built)
+    if (auto mesh = weak.lock(); mesh && !stock.count(mesh.get())) kept.insert(mesh->Name());
+  EXPECT_TRUE(kept.empty()) << kept.size() << " meshes outlived their level, first: " << *kept.begin();
 }
 
 TEST(LevelBuilder, BlockerBoxSitsOnItsStretchOfTrack) {

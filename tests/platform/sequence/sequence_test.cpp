@@ -52,6 +52,17 @@ struct Runner : Component {
     co_await NextFrame();
     log.push_back("never");
   }
+  // Logs at the end of each of `n` frames, with the frame number and
+  // whether its frame callback had already run.
+  Sequence AtFrameEnds(int n) {
+    for (int i = 0; i < n; ++i) {
+      co_await EndOfFrame();
+      log.push_back("end" + std::to_string(GetScene().GetTime().frameCount) + (framed ? "+" : "-"));
+      framed = false;
+    }
+  }
+  void OnFrame() override { framed = true; }
+  bool framed = false;
   // Holds a resource whose destructor must run when the frame is destroyed.
   Sequence Holding(std::shared_ptr<int> resource) {
     co_await WaitSeconds(100.0f);
@@ -94,6 +105,35 @@ TEST_F(SequenceTest, ZeroWaitAndNextFrameResumeInALaterFrameOnly) {
   EXPECT_EQ(runner->log, (std::vector<std::string>{"f0", "f1", "zero"}));
   Step();
   EXPECT_EQ(runner->log.back(), "done");
+}
+
+TEST_F(SequenceTest, EndOfFrameResumesAfterTheFramesCallbacksOncePerFrame) {
+  Step();  // the runner has started and gets frame callbacks
+  runner->StartSequence(runner->AtFrameEnds(2));
+  EXPECT_TRUE(runner->log.empty());
+  scene.RunFrame(0.05f);
+  EXPECT_TRUE(runner->log.empty()) << "not before the frame is over";
+  scene.EndFrame();
+  EXPECT_EQ(runner->log, (std::vector<std::string>{"end2+"}));
+  Step();  // waiting again at a frame's end waits for the next one
+  EXPECT_EQ(runner->log, (std::vector<std::string>{"end2+", "end3+"}));
+  Step();
+  EXPECT_EQ(runner->log.size(), 2u);
+
+  // What it destroys goes at that frame's end, as if destroyed in the frame.
+  struct Destroyer : Component {
+    SceneNode* victim = nullptr;
+    Sequence DestroyAtEnd() {
+      co_await EndOfFrame();
+      GetScene().Destroy(victim);
+    }
+  };
+  SceneNode* victim = scene.CreateNode("victim");
+  auto* d = scene.CreateNode("d")->AddComponent<Destroyer>();
+  d->victim = victim;
+  d->StartSequence(d->DestroyAtEnd());
+  Step();
+  EXPECT_EQ(scene.FindActiveNode("victim"), nullptr);
 }
 
 TEST_F(SequenceTest, NestedSequencesRunInOrder) {

@@ -3,16 +3,15 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "platform/backend/gles/builtin_glyphs.h"
 #include "platform/backend/gles/glyph_sdf.h"
 #include "platform/log/log.h"
+#include "platform/parallel_for.h"
 
 namespace platform {
 
@@ -73,23 +72,11 @@ std::string CheckFontFile(const std::vector<unsigned char>& data) {
 // slow part of start-up.
 void BakeSdfs(const stbtt_fontinfo& info, float scale, const std::vector<int>& glyphIndices,
               std::vector<GlyphField>& out) {
-  const size_t n = glyphIndices.size();
-  out.assign(n, GlyphField{});
-  std::atomic<size_t> next{0};
-  auto worker = [&] {
-    for (size_t i = next++; i < n; i = next++)
-      BakeGlyphSdf(info, glyphIndices[i], scale, FontAtlas::SDF_PADDING_PX, FontAtlas::SDF_ON_EDGE,
-                   FontAtlas::SDF_VALUE_PER_PX, out[i]);
-  };
-#if defined(__EMSCRIPTEN__)
-  const unsigned threads = 1;  // the web build has no threads: all on this one
-#else
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-#endif
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
-  worker();
-  for (std::thread& t : pool) t.join();
+  out.assign(glyphIndices.size(), GlyphField{});
+  ParallelFor(glyphIndices.size(), [&](size_t i) {
+    BakeGlyphSdf(info, glyphIndices[i], scale, FontAtlas::SDF_PADDING_PX, FontAtlas::SDF_ON_EDGE,
+                 FontAtlas::SDF_VALUE_PER_PX, out[i]);
+  });
 }
 
 }  // namespace

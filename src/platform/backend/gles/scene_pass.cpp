@@ -181,21 +181,38 @@ float Determinant3(const Mat4& m) { return glm::determinant(glm::mat3(m)); }
 // ---- lifetime ----
 
 ScenePass::ScenePass(GlesRenderer& backend) : backend_(backend), worldUi_(backend) {
+  // The sky now: a veiled frame draws nothing else. The rest waits for the
+  // first frame that shows the scene (BuildScenePrograms).
+  ready_ = backend.Programs().Build(skyProgram_, "scene sky", scene_shaders::SkyVertex(), scene_shaders::SkyFragment());
+  targetCopies_ = SceneTarget::DefaultFramebufferTakesCopies();
+  if (!ready_) {
+    Log::Error("render", "scene pass disabled: a scene shader did not build (see above)");
+    return;
+  }
+  glBindVertexArray(0);
+  streamElements_.Stream(nullptr, 0);  // exists from here: the tiled meshes' vertex arrays point at it
+  PLATFORM_GL_CHECK("ScenePass::ScenePass");
+}
+
+ScenePass::~ScenePass() = default;
+
+bool ScenePass::Ready() { return ready_ && BuildScenePrograms(); }
+
+bool ScenePass::BuildScenePrograms() {
+  if (sceneProgramsTried_) return sceneProgramsBuilt_;
+  sceneProgramsTried_ = true;
   namespace ss = scene_shaders;
   const std::string litVertex = ss::LitVertex();
-  gl::ProgramCache& programs = backend.Programs();
+  gl::ProgramCache& programs = backend_.Programs();
   bool ok = programs.Build(programs_[kLit], "scene lit", litVertex, ss::LitFragment());
   ok = programs.Build(programs_[kUnlit], "scene unlit", litVertex, ss::UnlitFragment()) && ok;
   ok = programs.Build(programs_[kGlow], "scene glow", litVertex, ss::GlowFragment()) && ok;
   ok = programs.Build(programs_[kWater], "scene water", ss::WaterVertex(), ss::WaterFragment()) && ok;
   ok = programs.Build(shadowProgram_, "scene shadow", ss::ShadowVertex(), ss::ShadowFragment()) && ok;
-  ok = programs.Build(skyProgram_, "scene sky", ss::SkyVertex(), ss::SkyFragment()) && ok;
   ok = programs.Build(particleProgram_, "scene particles", ss::ParticleVertex(), ss::ParticleFragment()) && ok;
-  ready_ = ok;
-  targetCopies_ = SceneTarget::DefaultFramebufferTakesCopies();
   if (!ok) {
     Log::Error("render", "scene pass disabled: a scene shader did not build (see above)");
-    return;
+    return false;
   }
   for (gl::GlProgram& p : programs_) {
     p.Use();
@@ -212,23 +229,34 @@ ScenePass::ScenePass(GlesRenderer& backend) : backend_(backend), worldUi_(backen
   white_.UploadRgba8("white", 1, 1, white, {.linear = false});
   softDot_ = MakeSoftDot(64);
   softDot_->name = "particle dot";
-  if (settings_.shadows) shadowMap_.Create(settings_.shadowMapSizePx);
-  glBindVertexArray(0);
-  streamElements_.Stream(nullptr, 0);  // exists from here: the tiled meshes' vertex arrays point at it
-  PLATFORM_GL_CHECK("ScenePass::ScenePass");
+  PLATFORM_GL_CHECK("ScenePass::BuildScenePrograms");
+  sceneProgramsBuilt_ = true;
+  return true;
 }
-
-ScenePass::~ScenePass() = default;
 
 // ---- frame ----
 
 void ScenePass::Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats) {
   passStats_ = {};
   if (!ready_) return;
+  RenderWorld& world = scene.System<RenderWorld>();
+  const Environment& env = scene.System<Environment>();
+  if (env.veil >= 1.0f) {
+    cameras_.clear();
+    world.CollectCameras(cameras_);
+    passStats_.sceneWidthPx = widthPx;
+    passStats_.sceneHeightPx = heightPx;
+    for (const Camera* camera : cameras_) DrawVeiledCamera(env, *camera, widthPx, heightPx, stats);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    return;
+  }
+  if (!BuildScenePrograms()) return;
   if (settings_.shadows && shadowMap_.SizePx() != settings_.shadowMapSizePx) shadowMap_.Create(settings_.shadowMapSizePx);
   meshes_.SetLodBudget(settings_.lodTrianglesPerFrame);
   lodsBuilt_ = false;
-  RenderWorld& world = scene.System<RenderWorld>();
   cameras_.clear();
   world.CollectCameras(cameras_);
   worldUi_.BeginFrame();
@@ -392,25 +420,9 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
   if (frame_.shadowsOn && !casterBatches_.empty()) DrawShadowMap(stats);
   EndStep(kStepShadow);
 
-  // Into the frame, as the camera clears.
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
-  glViewport(0, 0, widthPx, heightPx);
-  glDepthMask(GL_TRUE);
-  glClearDepthf(1.0f);
-  switch (camera.clear) {
-    case Camera::ClearMode::Sky:  // the sky is drawn after the opaque things, where they left gaps
-      glClear(GL_DEPTH_BUFFER_BIT);
-      break;
-    case Camera::ClearMode::Colour:
-      glClearColor(camera.clearColour.r, camera.clearColour.g, camera.clearColour.b, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      break;
-    case Camera::ClearMode::DepthOnly:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      break;
-  }
-  state_ = {};
-  currentProgram_ = -1;
+  // Into the frame, as the camera clears (the sky is drawn after the
+  // opaque things, where they left gaps).
+  ClearAsCameraAsks(camera, sceneFramebuffer_, widthPx, heightPx);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -419,7 +431,7 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
   DrawBatches(opaqueBatches_, stats);
   EndStep(kStepOpaque);
   if (camera.clear == Camera::ClearMode::Sky) {
-    DrawSky(env, frame_.viewProjection, stats);
+    DrawSky({env.skyTop, env.skyHorizon, env.skyBottom}, 1.0f, frame_.viewProjection, stats);
     state_ = {};
     currentProgram_ = -1;
   }
@@ -430,6 +442,11 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
   EndStep(kStepTransparent);
   if (withWorldUi) passStats_.worldUiItems += worldUi_.Draw(scene, camera, frame_.viewProjection, widthPx, heightPx, stats);
   EndStep(kStepWorldUi);
+  // A scaled scene's world UI comes after the copy and shows through the
+  // veil for its last few frames: a small price for one veil per camera.
+  if (env.veil > 0.0f && camera.clear == Camera::ClearMode::Sky)
+    DrawSky({env.veilTop, env.veilHorizon, env.veilBottom}, env.veil, veilViewSet_ ? veilViewProjection_ : frame_.viewProjection,
+            stats);
   state_ = {};
   currentProgram_ = -1;
   passStats_.opaqueBatches += static_cast<int>(opaqueBatches_.size());
@@ -881,18 +898,54 @@ void ScenePass::BuildBatches(const std::vector<Item>& items, std::vector<Batch>&
 
 // ---- drawing ----
 
-void ScenePass::DrawSky(const Environment& env, const Mat4& viewProjection, FrameStats& stats) {
+void ScenePass::DrawVeiledCamera(const Environment& env, const Camera& camera, int widthPx, int heightPx,
+                                 FrameStats& stats) {
+  ++passStats_.cameras;
+  ClearAsCameraAsks(camera, 0, widthPx, heightPx);
+  if (camera.clear == Camera::ClearMode::Sky) {
+    const float aspect = static_cast<float>(widthPx) / static_cast<float>(std::max(heightPx, 1));
+    veilViewProjection_ = camera.Projection(aspect) * camera.View();
+    veilViewSet_ = true;
+    DrawSky({env.veilTop, env.veilHorizon, env.veilBottom}, 1.0f, veilViewProjection_, stats);
+    state_ = {};
+    currentProgram_ = -1;
+  }
+}
+
+void ScenePass::ClearAsCameraAsks(const Camera& camera, GLuint framebuffer, int widthPx, int heightPx) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, widthPx, heightPx);
+  glDepthMask(GL_TRUE);
+  glClearDepthf(1.0f);
+  if (camera.clear == Camera::ClearMode::Colour) {
+    glClearColor(camera.clearColour.r, camera.clearColour.g, camera.clearColour.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {  // Sky (drawn by the caller) and DepthOnly
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  state_ = {};
+  currentProgram_ = -1;
+}
+
+void ScenePass::DrawSky(const SkyColours& sky, float opacity, const Mat4& viewProjection, FrameStats& stats) {
   skyProgram_.Use();
   skyProgram_.SetMat4("uInverseViewProjection", glm::inverse(viewProjection));
-  skyProgram_.SetVec3("uSkyTop", Vec3(env.skyTop.r, env.skyTop.g, env.skyTop.b));
-  skyProgram_.SetVec3("uSkyHorizon", Vec3(env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b));
-  skyProgram_.SetVec3("uSkyBottom", Vec3(env.skyBottom.r, env.skyBottom.g, env.skyBottom.b));
-  // At the far plane, behind everything drawn so far (depth was cleared to 1).
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  skyProgram_.SetVec3("uSkyTop", Vec3(sky.top.r, sky.top.g, sky.top.b));
+  skyProgram_.SetVec3("uSkyHorizon", Vec3(sky.horizon.r, sky.horizon.g, sky.horizon.b));
+  skyProgram_.SetVec3("uSkyBottom", Vec3(sky.bottom.r, sky.bottom.g, sky.bottom.b));
+  const bool veil = opacity < 1.0f;
+  skyProgram_.SetFloat("uAlpha", std::clamp(opacity, 0.0f, 1.0f));
   glDepthMask(GL_FALSE);
-  glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+  if (veil) {  // over everything
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  } else {  // at the far plane, behind everything drawn so far (depth was cleared to 1)
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+  }
   emptyVao_.Bind();
   if (settings_.submitDraws) {
     gl::DrawArrays(stats, GL_TRIANGLES, 0, 3);

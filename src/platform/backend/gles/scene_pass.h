@@ -66,6 +66,15 @@
 // the screen UI does after it. Detail levels are picked for the pixels
 // actually drawn, so a smaller scale also draws coarser far meshes.
 //
+// Veil (Environment::veil, start-up): at 1 each camera draws only a sky in
+// the veil's colours, so the first frames cost a full-screen triangle and
+// no scene work at all (no renderers collected, no shadow map, no programs
+// but the sky's used: the driver compiles nothing else for them); between
+// 0 and 1 the scene is drawn as usual and that sky goes over it, world-space
+// UI included, with the veil as its opacity. The veil keeps the view of the
+// last frame it hid everything in: the camera goes to the level's start as
+// the level arrives, and the sky the player saw must not jump with it.
+//
 // Counting: one draw call per batch, sky and particle emitter; triangles are
 // indices / 3 times instances (shadow-map draws included: they are real
 // work).
@@ -158,7 +167,7 @@ class ScenePass : public GlPass {
   // ---- settings and inspection ----
   Settings& GetSettings() { return settings_; }
   const PassStats& LastStats() const { return passStats_; }
-  bool Ready() const { return ready_; }  // every program built
+  bool Ready();  // every program built (builds those not needed yet)
   const GlMeshCache& Meshes() const { return meshes_; }
 
  private:
@@ -215,6 +224,10 @@ class ScenePass : public GlPass {
     uint32_t instanceCount;
   };
 
+  // Every program but the sky's, and what they draw with (once; false
+  // when one did not build: the pass then draws nothing but veiled frames).
+  bool BuildScenePrograms();
+
   // ---- frame steps ----
   // Into sceneFramebuffer_ at `widthPx` x `heightPx` (the scaled size); the
   // world-space UI too when `withWorldUi` (else it is drawn after the copy).
@@ -237,7 +250,17 @@ class ScenePass : public GlPass {
   // Consecutive items that can share a draw become one batch; shadow batches
   // only need the same geometry.
   void BuildBatches(const std::vector<Item>& items, std::vector<Batch>& batches, bool shadowKey);
-  void DrawSky(const Environment& env, const Mat4& viewProjection, FrameStats& stats);
+  // The gradient behind everything (opacity 1, at the far plane) or, below
+  // 1, blended over everything drawn.
+  struct SkyColours {
+    Rgba top, horizon, bottom;
+  };
+  void DrawSky(const SkyColours& sky, float opacity, const Mat4& viewProjection, FrameStats& stats);
+  // Binds `framebuffer` at the size and clears as the camera asks (colour,
+  // or depth only: the sky is the caller's).
+  void ClearAsCameraAsks(const Camera& camera, GLuint framebuffer, int widthPx, int heightPx);
+  // A camera's frame when the veil hides the whole scene.
+  void DrawVeiledCamera(const Environment& env, const Camera& camera, int widthPx, int heightPx, FrameStats& stats);
   void DrawShadowMap(FrameStats& stats);
   void DrawBatches(const std::vector<Batch>& batches, FrameStats& stats);
   void DrawBatch(const Batch& batch, FrameStats& stats);
@@ -280,7 +303,8 @@ class ScenePass : public GlPass {
   GlesRenderer& backend_;
   Settings settings_;
   PassStats passStats_;
-  bool ready_ = false;
+  bool ready_ = false;  // the sky's program built
+  bool sceneProgramsTried_ = false, sceneProgramsBuilt_ = false;
 
   std::array<gl::GlProgram, kProgramCount> programs_;
   std::array<bool, kProgramCount + 1> frameUniformsSet_{};  // last: particles
@@ -296,6 +320,8 @@ class ScenePass : public GlPass {
   WorldUiDraw worldUi_;
   SceneTarget target_;       // the scaled scene's framebuffer
   bool targetCopies_ = true;  // the default framebuffer takes copies (not multisampled)
+  Mat4 veilViewProjection_{1.0f};  // of the last wholly veiled frame
+  bool veilViewSet_ = false;
   GLuint sceneFramebuffer_ = 0;  // what the cameras draw into this frame (0: the frame itself)
   gl::GlBuffer instanceBuffer_{GL_ARRAY_BUFFER};
 

@@ -386,12 +386,19 @@ std::string ShadowFragment() {
 
 // ---- sky ----
 
+// The view ray runs from the near plane's point to the far plane's; both
+// planes lie at a fixed depth in view space, so that difference is linear
+// across the screen and is worked out per vertex, not per pixel (the sky
+// fills the whole frame while the level is veiled, on a software rasteriser too).
 std::string SkyVertex() {
   return R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vec4 nearP = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vec4 farP = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vDirection = farP.xyz / farP.w - nearP.xyz / nearP.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -400,21 +407,19 @@ void main() {
 std::string SkyFragment() {
   return R"(#version 300 es
 precision highp float;
-uniform mat4 uInverseViewProjection;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyBottom;
-in vec2 vNdc;
+uniform float uAlpha;  // 1 behind the scene; below 1 as a veil over it
+in vec3 vDirection;
 out vec4 fragColour;
 void main() {
-  vec4 nearP = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-  vec4 farP = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
-  float y = clamp(dir.y, -1.0, 1.0);
+  float y = clamp(normalize(vDirection).y, -1.0, 1.0);
   vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, y) : mix(uSkyHorizon, uSkyBottom, -y);
-  // Half a step of noise hides 8-bit banding in the long gradient.
-  float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
-  fragColour = vec4(c + noise / 255.0, 1.0);
+  // Half a step of noise hides 8-bit banding in the long gradient
+  // (interleaved gradient noise: no sine per pixel).
+  float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5;
+  fragColour = vec4(c + noise / 255.0, uAlpha);
 }
 )";
 }

@@ -115,6 +115,14 @@ TEST(FontAtlasCache, AMissingFontIsNeverServedFromTheCache) {
 
 // ---- the programs (offscreen GL) ----
 
+// The scene pass with all its programs (it builds the sky's at once, the
+// others when a frame first shows the scene; Ready builds them now).
+template <class Backend>
+void AddScenePass(Backend& backend) {
+  auto* pass = static_cast<ScenePass*>(backend.AddPass(std::make_unique<ScenePass>(backend)));
+  EXPECT_TRUE(pass->Ready());
+}
+
 TEST(ProgramCache, ALaterLaunchTakesTheDriversBinariesAndRebuildsWhatIsDamagedOrStale) {
   TempFolder dir;
   const std::string folder = dir.File("cache");
@@ -122,7 +130,7 @@ TEST(ProgramCache, ALaterLaunchTakesTheDriversBinariesAndRebuildsWhatIsDamagedOr
   auto first = test::OpenOffscreen(64, 64, why, folder);
   if (!first) GTEST_SKIP() << "no offscreen GL on this machine: " << why;
   if (!first->Programs().Enabled()) GTEST_SKIP() << "this driver keeps no program binaries";
-  first->AddPass(std::make_unique<ScenePass>(*first));
+  AddScenePass(*first);
   const gl::ProgramCache::Counts made = first->Programs().GetCounts();
   EXPECT_EQ(made.loaded, 0) << "missing: compiled";
   EXPECT_GE(made.compiled, 8) << "the UI's and the scene's programs";
@@ -133,7 +141,7 @@ TEST(ProgramCache, ALaterLaunchTakesTheDriversBinariesAndRebuildsWhatIsDamagedOr
 
   auto second = test::OpenOffscreen(64, 64, why, folder);
   ASSERT_TRUE(second);
-  second->AddPass(std::make_unique<ScenePass>(*second));
+  AddScenePass(*second);
   EXPECT_EQ(second->Programs().GetCounts().loaded, made.compiled);
   EXPECT_EQ(second->Programs().GetCounts().compiled, 0);
   second.reset();
@@ -145,7 +153,7 @@ TEST(ProgramCache, ALaterLaunchTakesTheDriversBinariesAndRebuildsWhatIsDamagedOr
   Write(ui, litBytes);
   auto third = test::OpenOffscreen(64, 64, why, folder);
   ASSERT_TRUE(third);
-  third->AddPass(std::make_unique<ScenePass>(*third));
+  AddScenePass(*third);
   const gl::ProgramCache::Counts again = third->Programs().GetCounts();
   EXPECT_EQ(again.compiled, 2);
   EXPECT_EQ(again.written, 2);
@@ -154,7 +162,7 @@ TEST(ProgramCache, ALaterLaunchTakesTheDriversBinariesAndRebuildsWhatIsDamagedOr
 
   auto fourth = test::OpenOffscreen(64, 64, why, folder);
   ASSERT_TRUE(fourth);
-  fourth->AddPass(std::make_unique<ScenePass>(*fourth));
+  AddScenePass(*fourth);
   EXPECT_EQ(fourth->Programs().GetCounts().loaded, made.compiled) << "both written again, whole";
 }
 
