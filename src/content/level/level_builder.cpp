@@ -73,16 +73,16 @@ void AddPieces(platform::Scene& scene, platform::SceneNode* parent, const std::v
 }
 
 // Scenery that moves: each copy its own node with the kind's shared mesh
-// (the scenery cache keeps the meshes for the whole run, so the renderer
-// only borrows them) and the mover its motion names.
+// (held, not borrowed: the GL mesh cache keeps an upload only while its
+// mesh is owned, so a borrowed one was uploaded again every frame) and the
+// mover its motion names.
 void AddMovingScenery(platform::Scene& scene, platform::SceneNode* parent, const LevelGeometry& geometry) {
   for (size_t i = 0; i < geometry.movingScenery.size(); ++i) {
     const MovingSceneryPlacement& m = geometry.movingScenery[i];
     platform::SceneNode* node = scene.CreateNode(m.kind + " " + std::to_string(i), parent);
     node->SetLocalPose(m.place.position, m.place.rotation);
     node->SetLocalScale(platform::Vec3(m.scale));
-    std::shared_ptr<const platform::Mesh> mesh(std::shared_ptr<const platform::Mesh>{}, &SceneryMesh(m.kind, m.variant));
-    node->AddComponent<platform::MeshRenderer>(mesh, geometry.propsMaterial);
+    node->AddComponent<platform::MeshRenderer>(SharedSceneryMesh(m.kind, m.variant), geometry.propsMaterial);
     if (m.motion == "sway") {
       motion::AttachRocking(*node, 6, 2.2f);
     } else if (m.motion == "spin") {

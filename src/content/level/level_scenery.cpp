@@ -271,16 +271,18 @@ int SceneryVariantCount(std::string_view kind) {
   return it == Kinds().end() ? 1 : it->second.variants;
 }
 
-const Mesh& SceneryMesh(std::string_view kind, int variant) {
-  static std::map<std::string, std::vector<std::unique_ptr<Mesh>>, std::less<>> cache;
+const std::shared_ptr<const Mesh>& SharedSceneryMesh(std::string_view kind, int variant) {
+  static std::map<std::string, std::vector<std::shared_ptr<const Mesh>>, std::less<>> cache;
   auto info = Kinds().find(kind);
   const int count = info == Kinds().end() ? 1 : info->second.variants;
   const int v = ((variant % count) + count) % count;
   auto& list = cache[std::string(kind)];
   if (list.empty()) list.resize(count);
-  if (!list[v]) list[v] = std::make_unique<Mesh>(info == Kinds().end() ? Unknown(v) : info->second.make(v));
-  return *list[v];
+  if (!list[v]) list[v] = std::make_shared<const Mesh>(info == Kinds().end() ? Unknown(v) : info->second.make(v));
+  return list[v];
 }
+
+const Mesh& SceneryMesh(std::string_view kind, int variant) { return *SharedSceneryMesh(kind, variant); }
 
 SceneryPlacement SceneryPlacementOf(std::string_view kind) {
   auto it = Kinds().find(kind);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "platform/math/math.h"
@@ -22,6 +23,9 @@ int SceneryVariantCount(std::string_view kind);
 // kind gives a small grey box, so a new kind in data shows up as a mistake
 // on screen instead of crashing.
 const platform::Mesh& SceneryMesh(std::string_view kind, int variant);
+// The same model, owned: for a renderer that draws it (moving scenery). The
+// models are made once and kept for the run.
+const std::shared_ptr<const platform::Mesh>& SharedSceneryMesh(std::string_view kind, int variant);
 
 // ---- placement rules per kind ----
 struct SceneryPlacement {

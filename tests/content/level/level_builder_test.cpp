@@ -17,6 +17,7 @@
 #include "content/finales/rooms.h"
 #include "content/level/level_builder.h"
 #include "content/level/level_geometry.h"
+#include "content/level/level_scenery.h"
 #include "content/props/prop_library.h"
 #include "effects/cloud_mover.h"
 #include "effects/lerp_mover.h"
@@ -200,10 +201,12 @@ TEST(LevelBuilder, ALevelNobodyPlaysHoldsNoMeshes) {
   EXPECT_NE(again->FindDeep("Road")->Children().front()->GetComponent<platform::MeshRenderer>()->GetMesh(), nullptr);
 }
 
-// Playing level after level must not pile up what each one built: once a
+// Playing level after level must not pile up what each one built, and what
+// a level draws is owned by its renderers: once a
 // level is gone, the meshes of its finale, rooms, doors and figures go with
-// it (the renderer then frees their GPU copies). Only the prop library's
-// stock (items, clouds, lamps: one set for the whole game) may stay.
+// it (the renderer then frees their GPU copies). Only the fixed stock of
+// the prop library (items, clouds, lamps) and of the scenery kinds (one set
+// each for the whole game) may stay.
 TEST(LevelBuilder, ALevelLeavesNothingBehindForTheNext) {
   platform::Templates templates;
   DataErrors errors;
@@ -216,7 +219,13 @@ TEST(LevelBuilder, ALevelLeavesNothingBehindForTheNext) {
     ASSERT_NE(root, nullptr);
     std::vector<platform::MeshRenderer*> renderers;
     root->GetComponentsInChildren(renderers, true);
-    for (platform::MeshRenderer* r : renderers) built.push_back(r->GetMesh());
+    for (platform::MeshRenderer* r : renderers) {
+      // A borrowed mesh (a shared_ptr owning nothing) looks gone to the GL
+      // mesh cache at once, so it would be uploaded again every frame.
+      if (r->GetMesh())
+        EXPECT_GT(r->GetMesh().use_count(), 0) << catalogue.levels[i].name << ": " << r->GetMesh()->Name() << " is borrowed";
+      built.push_back(r->GetMesh());
+    }
     scene.Destroy(root);
     scene.EndFrame();
   }
@@ -224,6 +233,9 @@ TEST(LevelBuilder, ALevelLeavesNothingBehindForTheNext) {
   std::set<const platform::Mesh*> stock;
   for (int m = 0; m < static_cast<int>(PropMesh::Count); ++m) stock.insert(props.Mesh(static_cast<PropMesh>(m)).get());
   for (std::string_view name : ItemKindNames()) stock.insert(props.Item(*ItemKindFromName(name)).get());
+  for (const LevelData& level : catalogue.levels)
+    for (const SceneryData& rule : level.scenery)
+      for (int v = 0; v < SceneryVariantCount(rule.kind); ++v) stock.insert(SharedSceneryMesh(rule.kind, v).get());
   std::set<std::string> kept;
   for (const auto& weak : built)
     if (auto mesh = weak.lock(); mesh && !stock.count(mesh.get())) kept.insert(mesh->Name());
