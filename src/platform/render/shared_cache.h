@@ -34,14 +34,6 @@ class SharedCache {
     return made;
   }
 
-  // How many entries are held by someone now.
-  size_t LiveCount() const {
-    std::lock_guard lock(mutex_);
-    size_t n = 0;
-    for (const auto& entry : entries_) n += entry.second.expired() ? 0 : 1;
-    return n;
-  }
-
  private:
   std::shared_ptr<const T> Find(const std::string& key) const {
     std::lock_guard lock(mutex_);

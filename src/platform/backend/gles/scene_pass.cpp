@@ -491,7 +491,8 @@ void ScenePass::CollectRenderers(RenderWorld& world, const Camera& camera, Vec3 
     // makes it metres.
     const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     f.lodCellPerM = scale > 0 ? settings_.lodPixels * frame_.metresPerPxAt1M / scale : 0.0f;
-    f.lodCell = f.lodCellPerM * glm::length(toNearest) * FogSlack(glm::length(toNearest));
+    const float nearestM = glm::length(toNearest);
+    f.lodCell = f.lodCellPerM * nearestM * FogSlack(nearestM);
     // The shadow map cannot show an error smaller than its texel.
     f.casterCell = scale > 0 ? settings_.lodPixels * shadowMap_.TexelWorldSize() / scale : 0.0f;
   }
