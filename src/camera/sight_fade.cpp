@@ -35,7 +35,8 @@ const SightLines& LinesThisFrame(uint64_t frame) {
   platform::Animator* model = her ? her->ActiveAnimator() : nullptr;
   if (!camera || !model || !model->Node().ActiveInHierarchy()) return lines;
   platform::Bounds box;
-  std::vector<platform::MeshRenderer*> parts;
+  static std::vector<platform::MeshRenderer*> parts;  // reused: a steady frame allocates nothing
+  parts.clear();
   model->Node().GetComponentsInChildren(parts);
   for (const platform::MeshRenderer* r : parts)
     if (r->IsDrawable()) box.Encapsulate(r->WorldBounds());
