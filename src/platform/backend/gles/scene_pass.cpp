@@ -353,6 +353,7 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
   // What to draw, sorted and batched; every instance goes up in one upload.
   streamIndices_.clear();
   CollectRenderers(world, camera, cameraPosition);
+  ShareSmallMeshLevels();
   BuildItems(cameraPosition);
   BuildMergedItems(cameraPosition);
   // The frame's detail levels, once the frame has uploaded what it draws
@@ -366,6 +367,7 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
       BuildMergedItems(cameraPosition);
     }
   }
+  KeepToTriangleBudget(cameraPosition);
   CollectParticles(scene, camera, cameraPosition);
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
@@ -490,11 +492,11 @@ void ScenePass::CollectRenderers(RenderWorld& world, const Camera& camera, Vec3 
     // The level's cell is in the mesh's units; the model's largest scale
     // makes it metres.
     const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    f.lodCellPerM = scale > 0 ? settings_.lodPixels * frame_.metresPerPxAt1M / scale : 0.0f;
+    f.lodCellPerM = scale > 0 ? settings_.lodPixels * lodBias_ * frame_.metresPerPxAt1M / scale : 0.0f;
     const float nearestM = glm::length(toNearest);
     f.lodCell = f.lodCellPerM * nearestM * FogSlack(nearestM);
     // The shadow map cannot show an error smaller than its texel.
-    f.casterCell = scale > 0 ? settings_.lodPixels * shadowMap_.TexelWorldSize() / scale : 0.0f;
+    f.casterCell = scale > 0 ? settings_.lodPixels * lodBias_ * shadowMap_.TexelWorldSize() / scale : 0.0f;
   }
 }
 
@@ -746,6 +748,65 @@ void ScenePass::BuildMergedItems(Vec3 cameraPosition) {
   }
   merged_.indices.Upload(mergedIndices_.data(), mergedIndices_.size() * sizeof(uint32_t), GL_STREAM_DRAW);
   glBindVertexArray(0);
+}
+
+void ScenePass::ShareSmallMeshLevels() {
+  byMesh_.clear();
+  for (size_t k = 0; k < renderers_.size(); ++k) {
+    const MeshRenderer& r = *renderers_[k].renderer;
+    if (settings_.mergeFigures && r.mergeGroup != nullptr) continue;  // drawn with its figure
+    if (r.GetMesh()->TriangleCount() <= kSharedLevelMaxTriangles) byMesh_.push_back(static_cast<uint32_t>(k));
+  }
+  auto mesh = [this](uint32_t k) { return renderers_[k].renderer->GetMesh().get(); };
+  std::sort(byMesh_.begin(), byMesh_.end(),
+            [&](uint32_t a, uint32_t b) { return std::less<const Mesh*>()(mesh(a), mesh(b)); });
+  for (size_t begin = 0; begin < byMesh_.size();) {
+    size_t end = begin + 1;
+    float finest = renderers_[byMesh_[begin]].lodCell;
+    for (; end < byMesh_.size() && mesh(byMesh_[end]) == mesh(byMesh_[begin]); ++end)
+      finest = std::min(finest, renderers_[byMesh_[end]].lodCell);
+    for (size_t i = begin; i < end; ++i) renderers_[byMesh_[i]].lodCell = finest;
+    begin = end;
+  }
+}
+
+size_t ScenePass::ItemTriangles() const {
+  size_t triangles = 0;
+  for (const std::vector<Item>* list : {&opaque_, &transparent_, &casters_})
+    for (const Item& it : *list) triangles += it.indexCount / 3;
+  return triangles;
+}
+
+void ScenePass::KeepToTriangleBudget(Vec3 cameraPosition) {
+  const auto budget = static_cast<float>(settings_.triangleBudget);
+  if (budget <= 0 || settings_.lodPixels <= 0) return;
+  // Most of a frame's triangles are in meshes drawn at a level of detail,
+  // whose count goes with the inverse square of the cell: the square root
+  // of the excess is the first guess, a little over so one rebuild is
+  // usually enough. Levels come in steps (cells double), so a few more
+  // passes may be needed where one mesh makes most of the frame.
+  for (int pass = 0; pass < 4; ++pass) {
+    const auto triangles = static_cast<float>(ItemTriangles());
+    if (triangles <= budget) {
+      if (pass == 0 && triangles < 0.85f * budget) lodBias_ = std::max(1.0f, lodBias_ / 1.05f);
+      return;
+    }
+    if (lodBias_ >= settings_.maxLodBias) return;
+    const float raised = std::min(settings_.maxLodBias, lodBias_ * std::max(1.25f, 1.1f * std::sqrt(triangles / budget)));
+    ScaleDetailCells(raised / lodBias_);
+    lodBias_ = raised;
+    streamIndices_.clear();
+    BuildItems(cameraPosition);
+    BuildMergedItems(cameraPosition);
+  }
+}
+
+void ScenePass::ScaleDetailCells(float factor) {
+  for (RendererFrame& f : renderers_) {
+    f.lodCellPerM *= factor;
+    f.lodCell *= factor;
+    f.casterCell *= factor;
+  }
 }
 
 float ScenePass::FogSlack(float distanceM) const {

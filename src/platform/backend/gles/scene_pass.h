@@ -36,6 +36,19 @@
 // as every caster does): the picked ranges are
 // copied into one streamed index list, one draw per submesh as before.
 //
+// Small meshes drawn many times (coins, props) take one level for all their
+// instances in a frame, the finest any of them needs: instances at two
+// levels would be two draws, and a level's saving on such a mesh is a few
+// hundred triangles.
+//
+// Triangle budget: a frame whose items come to more triangles than
+// Settings::triangleBudget is built again with every renderer's error
+// allowance raised (lodBias, at most Settings::maxLodBias), so the crowded
+// moments (a post's guards and grounds, a level's first frames) keep to the
+// phone's budget by drawing a little coarser, not by dropping things. The
+// raised allowance is kept for later frames and eases back once they come
+// well under the budget, so detail does not flicker between levels.
+//
 // Shadows: the map holds the sides of casters turned away from the sun; the
 // lookup moves out along the surface normal (more where the sun grazes)
 // and a little towards the sun by the slope, so lit surfaces of figures
@@ -128,6 +141,11 @@ class ScenePass : public GlPass {
     // triangles' worth of meshes (a few milliseconds of work), those seen
     // most first; 0 builds them on the first upload.
     size_t lodTrianglesPerFrame = 40000;
+    // Triangles one camera's items may come to (shadow map included); the
+    // frame's particles, sky and world UI come on top, hence the margin
+    // under a 200k frame budget. 0: no budget.
+    size_t triangleBudget = 190000;
+    float maxLodBias = 3.0f;  // the most the error allowance is raised for it
     // False: every draw is collected, batched and counted in FrameStats as
     // if drawn, but not handed to GL (budget sweeps over whole levels on a
     // software rasteriser; the picture is the cleared frame and the UI).
@@ -294,6 +312,18 @@ class ScenePass : public GlPass {
   // sky's (fogHides), an error in its shape shows with only the rest of its
   // contrast (1 / what is left, at most kMaxFogSlack); 1 without such fog.
   float FogSlack(float distanceM) const;
+  // Triangles of the collected items (what the opaque, transparent and
+  // shadow batches will draw).
+  size_t ItemTriangles() const;
+  // Gives the instances of each small mesh the finest cell among them
+  // (see above); meshes of more triangles keep a level per instance.
+  void ShareSmallMeshLevels();
+  static constexpr size_t kSharedLevelMaxTriangles = 2000;
+  // Keeps the items within Settings::triangleBudget (see Triangle budget
+  // above): raises lodBias_ and builds them again when they are over, lets
+  // it ease back when well under.
+  void KeepToTriangleBudget(Vec3 cameraPosition);
+  void ScaleDetailCells(float factor);
   static constexpr float kMaxFogSlack = 8.0f;
   // Grows `last` by `next` when they are neighbouring ranges of one
   // renderer's mesh that may be drawn as one (shadow: same culling).
@@ -346,9 +376,11 @@ class ScenePass : public GlPass {
   } state_;
   int currentProgram_ = -1;
   bool lodsBuilt_ = false;  // this frame's level-of-detail budget is spent
+  float lodBias_ = 1.0f;     // the error allowance's factor for the triangle budget
   uint64_t stepStartTicks_ = 0;
   std::vector<Camera*> cameras_;
   std::vector<RendererFrame> renderers_;
+  std::vector<uint32_t> byMesh_;  // renderers_ of small meshes, ordered by mesh (ShareSmallMeshLevels)
   std::vector<Item> opaque_, transparent_, casters_;
   std::vector<Batch> opaqueBatches_, transparentBatches_, casterBatches_;
   std::vector<Instance> instances_;

@@ -273,6 +273,36 @@ TEST_F(SceneRenderTest, ALargeMeshDrawsOnlyTilesInViewAndFarOnesCoarser) {
   EXPECT_LE(CountDifferent(tiled, full, 24), 40) << "and the same picture";
 }
 
+// A crowd over the triangle budget draws coarser in the same frame, not by
+// leaving anything out; the coarser choice holds for the next frames and
+// eases back to full detail once the frames are well under the budget.
+TEST_F(SceneRenderTest, AFrameOverItsTriangleBudgetDrawsCoarserAndEasesBackAfter) {
+  scene_.System<Environment>().fogEnabled = false;
+  AddSun({-0.4f, -1.0f, 0.6f});
+  pass_->GetSettings().lodTrianglesPerFrame = 0;  // levels from the first upload
+  pass_->GetSettings().triangleBudget = 0;
+  camera_->farClipM = 300.0f;
+  Look({0, 0, 0}, {0, 0, 1});
+  const auto ball = std::make_shared<Mesh>(MakeSphere(0.5f, 96, 64));  // 12k triangles
+  for (int i = 0; i < 16; ++i)
+    Add(ball, Material::Create(shader::Lit, Rgba::Hex(0xE08030)), {(i % 4) * 3.0f - 4.5f, (i / 4) * 3.0f - 4.5f, 40.0f},
+        Vec3(2.0f));
+  const Pixels free = DrawFrame();
+  const int unbudgeted = backend_->LastFrameStats().triangles;
+
+  pass_->GetSettings().triangleBudget = static_cast<size_t>(unbudgeted / 2);
+  const Pixels budgeted = DrawFrame();
+  EXPECT_LE(backend_->LastFrameStats().triangles, unbudgeted / 2 + 1) << "within the budget (and the sky) at once";
+  EXPECT_EQ(pass_->LastStats().visibleRenderers, 16) << "nothing left out";
+  EXPECT_LE(CountDifferent(free, budgeted, 24), 300) << "a little coarser, the same picture";
+
+  pass_->GetSettings().triangleBudget = 100000000;
+  DrawFrame();
+  EXPECT_LT(backend_->LastFrameStats().triangles, unbudgeted) << "the next frame keeps the coarser choice";
+  for (int i = 0; i < 60; ++i) DrawFrame();
+  EXPECT_EQ(backend_->LastFrameStats().triangles, unbudgeted) << "and eases back to full detail";
+}
+
 TEST_F(SceneRenderTest, ThingsWhollyPastTheFogAreSkippedOnlyWhereTheFogIsTheSky) {
   Environment& env = scene_.System<Environment>();
   env.fogStartM = 10.0f;
@@ -371,6 +401,29 @@ TEST_F(SceneRenderTest, MirroredNodeIsLitLikeItsOriginal) {
 }
 
 // ---- batching and culling ----
+
+// Copies of a small mesh near and far would pick several levels, a draw
+// each; they share the nearest one's level and stay one draw, while a large
+// mesh keeps a level per copy.
+TEST_F(SceneRenderTest, CopiesOfASmallMeshShareOneLevelAndOneDraw) {
+  scene_.System<Environment>().fogEnabled = false;
+  AddSun({0.3f, -1, 0.5f});
+  Look({0, 0, 0}, {0, 0, 1});
+  camera_->farClipM = 300.0f;
+  pass_->GetSettings().shadows = false;
+  pass_->GetSettings().lodTrianglesPerFrame = 0;
+  auto material = Material::Create(shader::Lit, Rgba::Hex(0xF0C040));
+  const auto small = std::make_shared<Mesh>(MakeSphere(0.5f, 24, 16));  // under a thousand triangles
+  const auto large = std::make_shared<Mesh>(MakeSphere(0.5f, 96, 64));
+  for (float z : {8.0f, 30.0f, 80.0f, 200.0f}) Add(small, material, {-1.0f, 0, z});
+  DrawFrame();
+  EXPECT_EQ(backend_->LastFrameStats().drawCalls, 2) << "one draw and the sky";
+  EXPECT_EQ(backend_->LastFrameStats().triangles, static_cast<int>(small->TriangleCount()) * 4 + 1)
+      << "all at the nearest copy's level, full detail at 8 m";
+  for (float z : {8.0f, 30.0f, 80.0f, 200.0f}) Add(large, material, {1.0f, 0, z});
+  DrawFrame();
+  EXPECT_GE(backend_->LastFrameStats().drawCalls, 5) << "a large mesh still draws far copies coarser";
+}
 
 TEST_F(SceneRenderTest, ManyDecorationsShareOneDrawAndOffscreenOnesAreCulled) {
   scene_.System<Environment>().fogEnabled = false;
