@@ -56,6 +56,31 @@ void SightFade::OnStart() {
   std::vector<platform::MeshRenderer*> renderers;
   Node().GetComponentsInChildren(renderers, true);
   for (platform::MeshRenderer* r : renderers) pieces_.push_back({platform::Ref<platform::MeshRenderer>(r), {}, {}, false});
+  // Made with the level, not in the frame the camera first looks through it.
+  for (Piece& p : pieces_) {
+    platform::MeshRenderer& r = *p.renderer.Get();
+    PrepareFaded(p, r);
+    r.EditPropertyBlock().ReserveProperties(r.PropertyBlock().Entries().size() + 1);  // room for the fade's value
+  }
+}
+
+bool SightFade::PrepareFaded(Piece& p, const platform::MeshRenderer& r) {
+  bool opaque = false;
+  for (const auto& m : r.SharedMaterials()) opaque |= m && !m->IsTransparent();
+  if (!opaque) return false;
+  if (!p.faded.empty() && p.own == r.SharedMaterials()) return true;
+  p.own = r.SharedMaterials();
+  p.faded.clear();
+  for (const auto& m : p.own) {
+    if (!m || m->IsTransparent()) {
+      p.faded.push_back(m);
+      continue;
+    }
+    auto copy = m->Clone();
+    copy->SetShader(platform::shader::Transparent);
+    p.faded.push_back(std::move(copy));
+  }
+  return true;
 }
 
 bool SightFade::Crossed() const {
@@ -88,20 +113,7 @@ void SightFade::Apply() {
       // Opaque materials cannot fade: draw see-through copies meanwhile. A
       // renderer already see-through (a rain cloud) keeps its own, which
       // its component may swap for a fading copy of its own.
-      bool opaque = false;
-      for (const auto& m : r->SharedMaterials()) opaque |= m && !m->IsTransparent();
-      if (opaque) {
-        p.own = r->SharedMaterials();
-        p.faded.clear();
-        for (const auto& m : p.own) {
-          if (!m || m->IsTransparent()) {
-            p.faded.push_back(m);
-            continue;
-          }
-          auto copy = m->Clone();
-          copy->SetShader(platform::shader::Transparent);
-          p.faded.push_back(std::move(copy));
-        }
+      if (PrepareFaded(p, *r)) {
         r->SetSharedMaterials(p.faded);
         p.swapped = true;
       }

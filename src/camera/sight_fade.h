@@ -41,11 +41,14 @@ class SightFade : public platform::Component {
   struct Piece {
     platform::Ref<platform::MeshRenderer> renderer;
     std::vector<std::shared_ptr<platform::Material>> own;      // as the scene made them
-    std::vector<std::shared_ptr<platform::Material>> faded;    // see-through copies; empty until needed
+    std::vector<std::shared_ptr<platform::Material>> faded;    // see-through copies of `own`; empty if all see-through
     bool swapped = false;
   };
   bool Crossed() const;
   void Apply();
+  // Makes the piece's see-through copies of the renderer's materials, unless
+  // they were made for these materials already; false when it has no opaque one.
+  bool PrepareFaded(Piece& p, const platform::MeshRenderer& r);
 
   std::vector<Piece> pieces_;
   float alpha_ = 1;

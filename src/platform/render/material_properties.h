@@ -94,6 +94,7 @@ class PropertyMap {
   void Set(PropertyId id, PropertyValue value);
   bool Remove(PropertyId id);
   void ClearProperties() { entries_.clear(); }
+  void ReserveProperties(size_t count) { entries_.reserve(count); }  // no allocation while that many are set
 
   // ---- reading: `fallback` when missing or of another kind ----
   float GetFloat(PropertyId id, float fallback = 0.0f) const;

@@ -161,11 +161,14 @@ void ParticleEmitter::Spawn(Random& random, Vec3 birthPosition, float ageS) {
 }
 
 void ParticleEmitter::Simulate(float deltaTime) {
+  // The pool is made in the first frame after the emitter is added (a
+  // level's build), also for one that is not playing yet: an emitter that
+  // first plays mid-run (a finale's sparkles) then allocates nothing there.
+  EnsureCapacity();
   if (!IsActiveAndEnabled()) return;
   SettleAwake();
   const float dt = deltaTime * std::max(simulationSpeed, 0.0f);
   if (dt <= 0.0f) return;
-  EnsureCapacity();
   ParticlePool& p = pool_;
 
   // Age, retire and move the living.

@@ -367,7 +367,7 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
       BuildMergedItems(cameraPosition);
     }
   }
-  KeepToTriangleBudget(cameraPosition);
+  KeepToTriangleBudget(cameraPosition, heightPx);
   CollectParticles(scene, camera, cameraPosition);
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
@@ -777,9 +777,10 @@ size_t ScenePass::ItemTriangles() const {
   return triangles;
 }
 
-void ScenePass::KeepToTriangleBudget(Vec3 cameraPosition) {
+void ScenePass::KeepToTriangleBudget(Vec3 cameraPosition, int heightPx) {
   const auto budget = static_cast<float>(settings_.triangleBudget);
   if (budget <= 0 || settings_.lodPixels <= 0) return;
+  const float maxBias = settings_.maxLodBias * std::max(1.0f, static_cast<float>(heightPx) / 1280.0f);
   // Most of a frame's triangles are in meshes drawn at a level of detail,
   // whose count goes with the inverse square of the cell: the square root
   // of the excess is the first guess, a little over so one rebuild is
@@ -791,8 +792,8 @@ void ScenePass::KeepToTriangleBudget(Vec3 cameraPosition) {
       if (pass == 0 && triangles < 0.85f * budget) lodBias_ = std::max(1.0f, lodBias_ / 1.05f);
       return;
     }
-    if (lodBias_ >= settings_.maxLodBias) return;
-    const float raised = std::min(settings_.maxLodBias, lodBias_ * std::max(1.25f, 1.1f * std::sqrt(triangles / budget)));
+    if (lodBias_ >= maxBias) return;
+    const float raised = std::min(maxBias, lodBias_ * std::max(1.25f, 1.1f * std::sqrt(triangles / budget)));
     ScaleDetailCells(raised / lodBias_);
     lodBias_ = raised;
     streamIndices_.clear();

@@ -43,7 +43,7 @@
 //
 // Triangle budget: a frame whose items come to more triangles than
 // Settings::triangleBudget is built again with every renderer's error
-// allowance raised (lodBias, at most Settings::maxLodBias), so the crowded
+// allowance raised (lodBias, up to Settings::maxLodBias), so the crowded
 // moments (a post's guards and grounds, a level's first frames) keep to the
 // phone's budget by drawing a little coarser, not by dropping things. The
 // raised allowance is kept for later frames and eases back once they come
@@ -145,7 +145,10 @@ class ScenePass : public GlPass {
     // frame's particles, sky and world UI come on top, hence the margin
     // under a 200k frame budget. 0: no budget.
     size_t triangleBudget = 190000;
-    float maxLodBias = 3.0f;  // the most the error allowance is raised for it
+    // The most the error allowance is raised for it, on a target 1280 px
+    // tall; a taller one may go further in proportion, so the largest error
+    // stays the same share of the picture.
+    float maxLodBias = 3.0f;
     // False: every draw is collected, batched and counted in FrameStats as
     // if drawn, but not handed to GL (budget sweeps over whole levels on a
     // software rasteriser; the picture is the cleared frame and the UI).
@@ -322,7 +325,7 @@ class ScenePass : public GlPass {
   // Keeps the items within Settings::triangleBudget (see Triangle budget
   // above): raises lodBias_ and builds them again when they are over, lets
   // it ease back when well under.
-  void KeepToTriangleBudget(Vec3 cameraPosition);
+  void KeepToTriangleBudget(Vec3 cameraPosition, int heightPx);
   void ScaleDetailCells(float factor);
   static constexpr float kMaxFogSlack = 8.0f;
   // Grows `last` by `next` when they are neighbouring ranges of one
