@@ -353,7 +353,7 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
   // What to draw, sorted and batched; every instance goes up in one upload.
   streamIndices_.clear();
   CollectRenderers(world, camera, cameraPosition);
-  ShareSmallMeshLevels();
+  ShareMeshLevels();
   BuildItems(cameraPosition);
   BuildMergedItems(cameraPosition);
   // The frame's detail levels, once the frame has uploaded what it draws
@@ -750,12 +750,12 @@ void ScenePass::BuildMergedItems(Vec3 cameraPosition) {
   glBindVertexArray(0);
 }
 
-void ScenePass::ShareSmallMeshLevels() {
+void ScenePass::ShareMeshLevels() {
   byMesh_.clear();
   for (size_t k = 0; k < renderers_.size(); ++k) {
     const MeshRenderer& r = *renderers_[k].renderer;
     if (settings_.mergeFigures && r.mergeGroup != nullptr) continue;  // drawn with its figure
-    if (r.GetMesh()->TriangleCount() <= kSharedLevelMaxTriangles) byMesh_.push_back(static_cast<uint32_t>(k));
+    byMesh_.push_back(static_cast<uint32_t>(k));
   }
   auto mesh = [this](uint32_t k) { return renderers_[k].renderer->GetMesh().get(); };
   std::sort(byMesh_.begin(), byMesh_.end(),
@@ -765,9 +765,29 @@ void ScenePass::ShareSmallMeshLevels() {
     float finest = renderers_[byMesh_[begin]].lodCell;
     for (; end < byMesh_.size() && mesh(byMesh_[end]) == mesh(byMesh_[begin]); ++end)
       finest = std::min(finest, renderers_[byMesh_[end]].lodCell);
-    for (size_t i = begin; i < end; ++i) renderers_[byMesh_[i]].lodCell = finest;
+    const std::shared_ptr<const Mesh>& shared = renderers_[byMesh_[begin]].renderer->GetMesh();
+    // A small mesh shares even before its levels are built (they are built
+    // later in this frame, and the items again from them).
+    bool share = shared->TriangleCount() <= kSharedLevelMaxTriangles;
+    const GpuMesh* gpu = !share && end - begin > 1 ? meshes_.Get(shared, false) : nullptr;
+    if (gpu && gpu->tiles.empty() && !gpu->lods.empty()) {
+      const size_t atFinest = LevelTriangles(*shared, CoarsestWithin(gpu->lods, finest));
+      size_t extra = 0;
+      for (size_t i = begin; i < end; ++i)
+        extra += atFinest - LevelTriangles(*shared, CoarsestWithin(gpu->lods, renderers_[byMesh_[i]].lodCell));
+      share = extra <= settings_.trianglesPerDraw;
+    }
+    if (share)
+      for (size_t i = begin; i < end; ++i) renderers_[byMesh_[i]].lodCell = finest;
     begin = end;
   }
+}
+
+size_t ScenePass::LevelTriangles(const Mesh& mesh, const GpuMeshLod* level) {
+  if (!level) return mesh.TriangleCount();
+  size_t indices = 0;
+  for (const auto& range : level->submeshes) indices += range.second;
+  return indices / 3;
 }
 
 size_t ScenePass::ItemTriangles() const {

@@ -36,10 +36,11 @@
 // as every caster does): the picked ranges are
 // copied into one streamed index list, one draw per submesh as before.
 //
-// Small meshes drawn many times (coins, props) take one level for all their
-// instances in a frame, the finest any of them needs: instances at two
-// levels would be two draws, and a level's saving on such a mesh is a few
-// hundred triangles.
+// Copies of a mesh drawn at several levels in a frame would be a draw per
+// level; they all take the finest of those levels when that costs at most
+// Settings::trianglesPerDraw more triangles (a few cakes) or the mesh is
+// small (coins, books: kSharedLevelMaxTriangles), and keep a level each
+// otherwise.
 //
 // Triangle budget: a frame whose items come to more triangles than
 // Settings::triangleBudget is built again with every renderer's error
@@ -149,6 +150,9 @@ class ScenePass : public GlPass {
     // tall; a taller one may go further in proportion, so the largest error
     // stays the same share of the picture.
     float maxLodBias = 3.0f;
+    // What one draw call is worth in triangles, for drawing copies of a
+    // mesh at one level rather than at several.
+    size_t trianglesPerDraw = 3000;
     // False: every draw is collected, batched and counted in FrameStats as
     // if drawn, but not handed to GL (budget sweeps over whole levels on a
     // software rasteriser; the picture is the cleared frame and the UI).
@@ -318,9 +322,11 @@ class ScenePass : public GlPass {
   // Triangles of the collected items (what the opaque, transparent and
   // shadow batches will draw).
   size_t ItemTriangles() const;
-  // Gives the instances of each small mesh the finest cell among them
-  // (see above); meshes of more triangles keep a level per instance.
-  void ShareSmallMeshLevels();
+  // Gives the copies of a mesh the finest cell among them where that costs
+  // few triangles (see above).
+  void ShareMeshLevels();
+  // Triangles of `mesh` at `level` (nullptr: in full).
+  static size_t LevelTriangles(const Mesh& mesh, const GpuMeshLod* level);
   static constexpr size_t kSharedLevelMaxTriangles = 2000;
   // Keeps the items within Settings::triangleBudget (see Triangle budget
   // above): raises lodBias_ and builds them again when they are over, lets
@@ -383,7 +389,7 @@ class ScenePass : public GlPass {
   uint64_t stepStartTicks_ = 0;
   std::vector<Camera*> cameras_;
   std::vector<RendererFrame> renderers_;
-  std::vector<uint32_t> byMesh_;  // renderers_ of small meshes, ordered by mesh (ShareSmallMeshLevels)
+  std::vector<uint32_t> byMesh_;  // renderers_ not merged or tiled, ordered by mesh (ShareMeshLevels)
   std::vector<Item> opaque_, transparent_, casters_;
   std::vector<Batch> opaqueBatches_, transparentBatches_, casterBatches_;
   std::vector<Instance> instances_;
