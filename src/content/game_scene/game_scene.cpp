@@ -8,6 +8,7 @@
 #include "content/audio/cue_bank.h"
 #include "content/audio/music.h"
 #include "content/finales/rooms.h"
+#include "content/game_scene/game_scene_head_start.h"
 #include "content/game_scene/game_scene_parts.h"
 #include "content/level/level_builder.h"
 #include "content/props/props.h"
@@ -254,6 +255,7 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
   for (const platform::Template* t : catalogue.templates) levelManager->Levels.push_back({t});
 
   AddSun(scene, root);
+  if (options.headStart) options.headStart->HandTo(scene);
   game::PlayerController* heroine = BuildHeroine(scene, root);
   // The flying ball that carries her into the side rooms and back.
   AttachTrespassingEffect(heroine->Node());
