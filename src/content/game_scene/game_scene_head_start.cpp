@@ -1,12 +1,8 @@
 #include "content/game_scene/game_scene_head_start.h"
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 #include "content/figures/figure.h"
 #include "content/props/prop_meshes.h"
+#include "platform/parallel_for.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene.h"
 
@@ -16,23 +12,13 @@ namespace {
 // The sprites the heroine's bursts draw with (BuildCollectBursts).
 constexpr PropSprite kHeroineSprites[] = {PropSprite::Sparkle, PropSprite::Puff};
 
-// The helper yields its core to the main thread at once. Opening the window
-// loads the GL driver, which may visit every core in turn (Mesa reads each
-// one's cache layout there); a core busy with a helper of equal priority
-// holds that visit until the helper's time slice ends, milliseconds each.
-void LowerThisThreadsPriority() {
-#if defined(__linux__)
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-#endif
-}
-
 }  // namespace
 
 GameSceneHeadStart::GameSceneHeadStart() {
   static_assert(std::size(kHeroineSprites) == kSprites);
 #if !defined(__EMSCRIPTEN__)
   helper_ = std::thread([this] {
-    LowerThisThreadsPriority();
+    platform::LowerThisThreadsPriority();  // the window opens meanwhile
     RunJobs();
   });
 #endif
