@@ -5,8 +5,9 @@
 // driver, so a busy machine slows both alike; the ratio of the medians is
 // the figure to watch (the budget is 2).
 //   Bare       the bare program: SDL_Init, window, context, clear, swap.
-//   Game       the game: its head start (the heroine's meshes, made on a
-//              helper thread meanwhile), its backend (window, context,
+//   Game       the game: its head start (the level files and the
+//              heroine's meshes, made on helper threads meanwhile, as is
+//              the font atlas), its backend (window, context,
 //              fonts, UI), the scene pass (shaders, shadow map), the
 //              engine, the boot scene, and its first frame (the main menu
 //              over the sky) drawn, finished and presented. The first level is built right after that
@@ -98,7 +99,7 @@ std::unique_ptr<platform::Engine> GameToMenu(std::string& error, Phases& phases,
     into.push_back(MsSince(mark));
     mark = Clock::now();
   };
-  content::GameSceneHeadStart headStart;  // while the window and context open
+  content::GameSceneHeadStart headStart(bench::AssetsDir());  // while the window and context open
   platform::SdlGlesOptions o;
   o.width = kWidth;
   o.height = kHeight;

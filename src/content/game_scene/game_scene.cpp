@@ -205,8 +205,10 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
 
   DataErrors levelErrors;  // already logged by the catalogue
   const SteeringFeel feel{gameSettings->PlayerSpeed(), gameSettings->ShiftSpeed(), gameSettings->ShiftRate()};
-  LevelCatalogue catalogue =
-      LoadLevelCatalogue(assets + "/levels", assets + "/levels", engine.GetTemplates(), levelErrors, feel);
+  const std::string levelsDir = assets + "/levels";
+  LevelCatalogue catalogue = RegisterLevelCatalogue(
+      options.headStart ? options.headStart->TakeLevelFiles(levelsDir) : ReadLevelFiles(levelsDir, levelsDir),
+      engine.GetTemplates(), levelErrors, feel);
   Report(levelErrors, "level", errors, false);
   if (catalogue.templates.empty()) {
     const std::string message = "no level could be read from " + assets + "/levels; playing the built-in practice road";

@@ -1,6 +1,7 @@
 #include "content/game_scene/game_scene_head_start.h"
 
 #include "content/figures/figure.h"
+#include "content/game_scene/game_scene.h"
 #include "content/props/prop_meshes.h"
 #include "platform/parallel_for.h"
 #include "platform/render/texture.h"
@@ -14,11 +15,13 @@ constexpr PropSprite kHeroineSprites[] = {PropSprite::Sparkle, PropSprite::Puff}
 
 }  // namespace
 
-GameSceneHeadStart::GameSceneHeadStart() {
+GameSceneHeadStart::GameSceneHeadStart(std::string assetsDir)
+    : levelsDir_((assetsDir.empty() ? FindAssetsDir() : assetsDir) + "/levels") {
   static_assert(std::size(kHeroineSprites) == kSprites);
 #if !defined(__EMSCRIPTEN__)
   helper_ = std::thread([this] {
-    platform::LowerThisThreadsPriority();  // the window opens meanwhile
+    platform::LowerThisThreadsPriority();  // the window opens meanwhile (its reading threads inherit it)
+    levelsMade_.set_value(ReadLevelFiles(levelsDir_, levelsDir_));
     RunJobs();
   });
 #endif
@@ -37,6 +40,11 @@ void GameSceneHeadStart::RunJobs() {
 
 void GameSceneHeadStart::Join() {
   if (helper_.joinable()) helper_.join();
+}
+
+LevelFiles GameSceneHeadStart::TakeLevelFiles(const std::string& levelsDir) {
+  if (helper_.joinable() && levels_.valid() && levelsDir == levelsDir_) return levels_.get();
+  return ReadLevelFiles(levelsDir, levelsDir);
 }
 
 void GameSceneHeadStart::HandTo(platform::Scene& scene) {

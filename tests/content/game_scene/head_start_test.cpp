@@ -1,6 +1,6 @@
 // The head start: what it makes ahead on its helper thread is what the boot
 // scene then draws (not a second copy made again), and a scene built with
-// one is the scene built without.
+// one is the scene built without: the same levels, the same heroine.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -13,7 +13,9 @@
 #include "content/game_scene/game_scene_head_start.h"
 #include "content/props/prop_library.h"
 #include "content/props/prop_meshes.h"
+#include "game/level_management.h"
 #include "heroine/player_controller.h"
+#include "platform/templates/templates.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/engine.h"
 #include "platform/render/material.h"
@@ -39,11 +41,14 @@ std::unique_ptr<platform::Engine> BootScene(content::GameSceneHeadStart* headSta
   return engine;
 }
 
-// Every renderer under the heroine, hidden looks too, in scene order: the
-// node, its mesh's shape and its materials.
-std::vector<std::string> HeroineDrawing(platform::Engine& engine) {
-  auto* player = engine.GetScene().FindComponent<game::PlayerController>(true);
+// The level manager's levels, then every renderer under the heroine
+// (hidden looks too) in scene order: the node, its mesh's shape and its
+// materials.
+std::vector<std::string> BootContents(platform::Engine& engine) {
   std::vector<std::string> out;
+  if (auto* levels = engine.GetScene().FindComponent<game::LevelManagement>(true))
+    for (const auto& level : levels->Levels) out.push_back(level.LevelPrefab ? level.LevelPrefab->Name() : "-");
+  auto* player = engine.GetScene().FindComponent<game::PlayerController>(true);
   if (player == nullptr) return out;
   SceneNode* heroine = &player->Node();
   std::vector<MeshRenderer*> renderers;
@@ -78,13 +83,13 @@ TEST(HeadStart, TheBootSceneIsTheSameWithAndWithout) {
   std::vector<std::string> without;
   {
     auto engine = BootScene(nullptr);
-    without = HeroineDrawing(*engine);
+    without = BootContents(*engine);
   }
-  ASSERT_FALSE(without.empty());
+  ASSERT_GT(without.size(), 10u);
 
-  content::GameSceneHeadStart headStart;
+  content::GameSceneHeadStart headStart(test::ShippedAssetsDir());
   auto engine = BootScene(&headStart);
-  EXPECT_EQ(HeroineDrawing(*engine), without);
+  EXPECT_EQ(BootContents(*engine), without);
   // Her bursts' sprites came from the helper, pixel for pixel what the
   // library makes itself.
   auto& library = engine->GetScene().System<content::PropLibrary>();
@@ -98,7 +103,19 @@ TEST(HeadStart, TheBootSceneIsTheSameWithAndWithout) {
   EXPECT_NE(engine->GetScene().FindActiveNode(content::game_scene::MAIN_MENU), nullptr);
 }
 
+TEST(HeadStart, ASceneOfOtherAssetsReadsItsOwnLevels) {
+  std::vector<std::string> without;
+  {
+    auto engine = BootScene(nullptr);
+    without = BootContents(*engine);
+  }
+  // Started on a folder without levels: the scene's levels are read where it is built.
+  content::GameSceneHeadStart headStart(::testing::TempDir() + "/no_assets_here");
+  auto engine = BootScene(&headStart);
+  EXPECT_EQ(BootContents(*engine), without);
+}
+
 TEST(HeadStart, GoesQuietlyWhenNoSceneWasBuilt) {
   // The window failed to open: nothing takes the work, and nothing is left running.
-  content::GameSceneHeadStart headStart;
+  content::GameSceneHeadStart headStart(test::ShippedAssetsDir());
 }
