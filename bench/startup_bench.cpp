@@ -5,10 +5,12 @@
 // driver, so a busy machine slows both alike; the ratio of the medians is
 // the figure to watch (the budget is 2).
 //   Bare       the bare program: SDL_Init, window, context, clear, swap.
-//   Game       the game: its backend (window, context, fonts, UI), the scene
-//              pass (shaders, shadow map), the engine, the boot scene, and
-//              its first frame (the main menu over the sky) drawn, finished
-//              and presented. The first level is built right after that
+//   Game       the game: its head start (the level files and the
+//              heroine's meshes, made on helper threads meanwhile, as is
+//              the font atlas), its backend (window, context,
+//              fonts, UI), the scene pass (shaders, shadow map), the
+//              engine, the boot scene, and its first frame (the main menu
+//              over the sky) drawn, finished and presented. The first level is built right after that
 //              frame and first drawn in the next: level_ms and second_ms
 //              (not in game_ms: the player already sees the menu).
 //              cached:0 is a first launch (an empty cache folder: the font
@@ -39,6 +41,7 @@
 #include "bench_assets.h"
 #include "bench_timing.h"
 #include "content/game_scene/game_scene.h"
+#include "content/game_scene/game_scene_head_start.h"
 #include "platform/backend/gles/scene_pass.h"
 #include "platform/backend/sdl/sdl_gles_backend.h"
 #include "platform/engine.h"
@@ -96,6 +99,7 @@ std::unique_ptr<platform::Engine> GameToMenu(std::string& error, Phases& phases,
     into.push_back(MsSince(mark));
     mark = Clock::now();
   };
+  content::GameSceneHeadStart headStart(bench::AssetsDir());  // while the window and context open
   platform::SdlGlesOptions o;
   o.width = kWidth;
   o.height = kHeight;
@@ -113,6 +117,7 @@ std::unique_ptr<platform::Engine> GameToMenu(std::string& error, Phases& phases,
   engine->GetScene().GetInput().SetScreenSize(kWidth, kHeight);
   content::GameSceneOptions options;
   options.assetsDir = bench::AssetsDir();
+  options.headStart = &headStart;
   content::BuildGameScene(*engine, options);
   lap(phases.scene);
   platform::Scene& scene = engine->GetScene();

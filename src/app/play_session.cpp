@@ -6,6 +6,7 @@
 #include "app/checker.h"
 #include "app/runtime.h"
 #include "content/game_scene/game_scene.h"
+#include "content/game_scene/game_scene_head_start.h"
 #include "content/level/level_watch.h"
 #include "dev/autoplay_bot.h"
 #include "game/level_management.h"
@@ -141,6 +142,7 @@ int RunGameSession(const Options& options) {
   const bool botIfHeadless = !o.autoplay && !replay && o.mode == RunMode::Auto;
   o.autoplayWithoutDisplay = botIfHeadless;
   std::string error;
+  content::GameSceneHeadStart headStart;  // while the window and context open
   EngineSetup setup = OpenEngine(o, error);
   if (!setup.engine) {
     std::fprintf(stderr, "runner: %s\n", error.c_str());
@@ -172,6 +174,7 @@ int RunGameSession(const Options& options) {
 
   content::GameSceneOptions sceneOptions;
   sceneOptions.cacheFolder = CacheFolderFor(o);
+  sceneOptions.headStart = &headStart;
   content::BuildGameScene(engine, sceneOptions);
   if (o.watch) {
     const std::string levelsDir = content::FindAssetsDir() + "/levels";

@@ -5,6 +5,11 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace platform {
 
 void ParallelFor(size_t count, const std::function<void(size_t)>& work, unsigned maxThreads) {
@@ -24,6 +29,13 @@ void ParallelFor(size_t count, const std::function<void(size_t)>& work, unsigned
   for (size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
   worker();
   for (std::thread& t : pool) t.join();
+}
+
+void LowerThisThreadsPriority() {
+#if defined(__linux__)
+  // On Linux the nice value is each thread's own (PRIO_PROCESS with a thread id).
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#endif
 }
 
 }  // namespace platform

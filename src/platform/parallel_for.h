@@ -15,4 +15,12 @@ namespace platform {
 // owns, plus shared data it only reads.
 void ParallelFor(size_t count, const std::function<void(size_t)>& work, unsigned maxThreads = 8);
 
+// For a helper thread started beside the main one at start-up: the calling
+// thread (and the threads it starts) gives its core up to the main thread
+// at once. Opening a window loads the GL driver, which may visit every core
+// in turn (Mesa reads each one's cache layout there); a core held by a busy
+// helper of equal priority keeps that visit waiting until the helper's time
+// slice ends, milliseconds each. Does nothing where it cannot.
+void LowerThisThreadsPriority();
+
 }  // namespace platform

@@ -194,4 +194,9 @@ platform::SceneNode& BuildFigure(platform::Scene& scene, platform::SceneNode* pa
 std::array<platform::SceneNode*, 4> BuildHeroineLooks(platform::Scene& scene, platform::SceneNode* parent,
                                                       std::array<FigureParts, 4>* parts = nullptr);
 
+// The meshes of her look for `stage`, the bulk of BuildHeroineLooks' time,
+// made now; BuildHeroineLooks takes them while the handle is held. Safe on
+// any thread: start-up makes them while the window and context open.
+std::shared_ptr<const void> MakeHeroineLookMeshes(int stage);
+
 }  // namespace content

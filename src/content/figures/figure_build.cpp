@@ -152,12 +152,25 @@ SceneNode& BuildFigure(platform::Scene& scene, SceneNode* parent, const FigureLo
   return BuildFigureWith(scene, parent, look, rig, FigureBuildOptions{}, parts);
 }
 
+namespace {
+
+FigureBuildOptions HeroineOptions() {
+  FigureBuildOptions options;
+  options.ownMaterials = true;  // one body for all four looks: plumpness and fades apply to all
+  return options;
+}
+
+}  // namespace
+
+std::shared_ptr<const void> MakeHeroineLookMeshes(int stage) {
+  return outfit::MakeLookMeshes(HeroineLook(stage), FigureRig::Heroine, HeroineOptions());
+}
+
 std::array<SceneNode*, 4> BuildHeroineLooks(platform::Scene& scene, SceneNode* parent, std::array<FigureParts, 4>* parts) {
   std::array<SceneNode*, 4> out{};
   std::array<FigureParts, 4> local;
   std::array<FigureParts, 4>& filled = parts ? *parts : local;
-  FigureBuildOptions options;
-  options.ownMaterials = true;  // one body for all four looks: plumpness and fades apply to all
+  FigureBuildOptions options = HeroineOptions();
   for (int stage = 0; stage < 4; ++stage) {
     out[stage] = &BuildFigureWith(scene, parent, HeroineLook(stage), FigureRig::Heroine, options, &filled[stage]);
     options.skin = filled[stage].skinMaterial;

@@ -796,14 +796,27 @@ std::vector<Slot> PaintedSlots(const FigureLook& look, bool ownMaterials) {
   return out;
 }
 
-Built BuildParts(platform::Scene& scene, const FigureLook& look, FigureRig rig, const FigureBuildOptions& options,
-                 const std::array<SceneNode*, JOINT_COUNT>& joints, SceneNode& hair, const Palette& palette) {
-  // Kept while a figure of the look stands in the scene (its renderers hold
-  // the recipe through its meshes): a level's room figures go with it.
+namespace {
+
+// Kept while a figure of the look stands in the scene (its renderers hold
+// the recipe through its meshes) or a caller of MakeLookMeshes holds it: a
+// level's room figures go with it.
+std::shared_ptr<const Recipe> FindRecipe(const FigureLook& look, FigureRig rig, const FigureBuildOptions& options) {
   static platform::SharedCache<Recipe> recipes;
   const std::string key = LookKey(look) + "|rig " + std::to_string(static_cast<int>(rig)) +
                           (options.ownMaterials ? "|own" : "|shared") + (options.asAuthored ? "|as authored" : "");
-  const std::shared_ptr<const Recipe> recipe = recipes.Get(key, [&] { return MakeRecipe(look, rig, options); });
+  return recipes.Get(key, [&] { return MakeRecipe(look, rig, options); });
+}
+
+}  // namespace
+
+std::shared_ptr<const void> MakeLookMeshes(const FigureLook& look, FigureRig rig, const FigureBuildOptions& options) {
+  return FindRecipe(look, rig, options);
+}
+
+Built BuildParts(platform::Scene& scene, const FigureLook& look, FigureRig rig, const FigureBuildOptions& options,
+                 const std::array<SceneNode*, JOINT_COUNT>& joints, SceneNode& hair, const Palette& palette) {
+  const std::shared_ptr<const Recipe> recipe = FindRecipe(look, rig, options);
 
   for (int j = 0; j < JOINT_COUNT; ++j) {
     SceneNode* at = joints[j];

@@ -68,6 +68,12 @@ struct Built {
 // their materials, and their meshes when rig and options agree too.
 std::string LookKey(const FigureLook& look);
 
+// The look's meshes as BuildParts makes them, made now; while the handle
+// is held, BuildParts takes them instead of making them again. Pure
+// computation, safe on any thread (start-up makes the heroine's on one of
+// its own while the window opens).
+std::shared_ptr<const void> MakeLookMeshes(const FigureLook& look, FigureRig rig, const FigureBuildOptions& options);
+
 // Hangs the look's meshes on the joints (figures of one look, rig and
 // options share them); `palette` holds a material per slot.
 Built BuildParts(platform::Scene& scene, const FigureLook& look, FigureRig rig, const FigureBuildOptions& options,

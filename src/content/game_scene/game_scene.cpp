@@ -8,6 +8,7 @@
 #include "content/audio/cue_bank.h"
 #include "content/audio/music.h"
 #include "content/finales/rooms.h"
+#include "content/game_scene/game_scene_head_start.h"
 #include "content/game_scene/game_scene_parts.h"
 #include "content/level/level_builder.h"
 #include "content/props/props.h"
@@ -204,8 +205,10 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
 
   DataErrors levelErrors;  // already logged by the catalogue
   const SteeringFeel feel{gameSettings->PlayerSpeed(), gameSettings->ShiftSpeed(), gameSettings->ShiftRate()};
-  LevelCatalogue catalogue =
-      LoadLevelCatalogue(assets + "/levels", assets + "/levels", engine.GetTemplates(), levelErrors, feel);
+  const std::string levelsDir = assets + "/levels";
+  LevelCatalogue catalogue = RegisterLevelCatalogue(
+      options.headStart ? options.headStart->TakeLevelFiles(levelsDir) : ReadLevelFiles(levelsDir, levelsDir),
+      engine.GetTemplates(), levelErrors, feel);
   Report(levelErrors, "level", errors, false);
   if (catalogue.templates.empty()) {
     const std::string message = "no level could be read from " + assets + "/levels; playing the built-in practice road";
@@ -254,6 +257,7 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
   for (const platform::Template* t : catalogue.templates) levelManager->Levels.push_back({t});
 
   AddSun(scene, root);
+  if (options.headStart) options.headStart->HandTo(scene);
   game::PlayerController* heroine = BuildHeroine(scene, root);
   // The flying ball that carries her into the side rooms and back.
   AttachTrespassingEffect(heroine->Node());

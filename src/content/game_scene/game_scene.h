@@ -27,6 +27,8 @@ class SoundHolder;
 
 namespace content {
 
+class GameSceneHeadStart;
+
 struct GameSceneOptions {
   // Folder holding levels/ and tuning/; empty = FindAssetsDir().
   std::string assetsDir;
@@ -36,6 +38,9 @@ struct GameSceneOptions {
   // Where the synthesised cues and music are kept between launches (the
   // data folder's cache); empty: made at every launch.
   std::string cacheFolder;
+  // Work started before the window opened (see GameSceneHeadStart), taken
+  // where it is needed; null: all of it made here.
+  GameSceneHeadStart* headStart = nullptr;
 };
 
 namespace game_scene {

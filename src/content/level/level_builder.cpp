@@ -240,40 +240,49 @@ std::string ListEntryPath(const nlohmann::json& list, const std::string& file) {
 }
 }  // namespace
 
-LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::string& displayDir,
-                                  platform::Templates& templates, DataErrors& errors, const SteeringFeel& feel) {
-  LevelCatalogue out;
+LevelFiles ReadLevelFiles(const std::string& levelsDir, const std::string& displayDir) {
+  LevelFiles in;
+  in.levelsDir = levelsDir;
+  in.displayDir = displayDir;
   const std::string listName = displayDir + "/levels.json";
-  DataErrors local;
-  std::vector<std::string> files;
-  std::optional<nlohmann::json> list = ReadJsonFile(levelsDir + "/levels.json", local);
-  if (list) {
-    files = ReadLevelList(*list, listName, local);
+  in.list = ReadJsonFile(levelsDir + "/levels.json", in.listErrors);
+  if (in.list) {
+    in.files = ReadLevelList(*in.list, listName, in.listErrors);
   } else {
     // ReadJsonFile names the real path; designers know the short one.
-    for (auto& m : local.messages)
+    for (auto& m : in.listErrors.messages)
       if (m.rfind(levelsDir, 0) == 0) m = displayDir + m.substr(levelsDir.size());
   }
   // Reading a level is pure work (its arc-length table most of it): all the
   // files at once, then reported and registered in list order as if read
   // one by one.
-  std::vector<std::optional<LevelData>> read(files.size());
-  std::vector<DataErrors> readErrors(files.size());
-  platform::ParallelFor(files.size(), [&](size_t i) {
-    read[i] = LoadLevelFile(levelsDir + "/" + files[i], displayDir + "/" + files[i], readErrors[i]);
+  in.read.resize(in.files.size());
+  in.readErrors.resize(in.files.size());
+  platform::ParallelFor(in.files.size(), [&](size_t i) {
+    in.read[i] = LoadLevelFile(levelsDir + "/" + in.files[i], displayDir + "/" + in.files[i], in.readErrors[i]);
   });
+  return in;
+}
+
+LevelCatalogue RegisterLevelCatalogue(LevelFiles in, platform::Templates& templates, DataErrors& errors,
+                                      const SteeringFeel& feel) {
+  LevelCatalogue out;
+  const std::string& levelsDir = in.levelsDir;
+  const std::string& displayDir = in.displayDir;
+  const std::string listName = displayDir + "/levels.json";
+  DataErrors local = std::move(in.listErrors);
   std::map<std::string, std::string> fileOfName;
-  for (size_t i = 0; i < files.size(); ++i) {
-    const std::string& file = files[i];
+  for (size_t i = 0; i < in.files.size(); ++i) {
+    const std::string& file = in.files[i];
     const std::string shown = displayDir + "/" + file;
     std::error_code ec;
     if (!std::filesystem::exists(levelsDir + "/" + file, ec)) {
       // The designer fixes the list or adds the file: name the entry too.
-      local.messages.push_back(listName + ": " + ListEntryPath(*list, file) + ": \"" + file + "\" is not in " +
+      local.messages.push_back(listName + ": " + ListEntryPath(*in.list, file) + ": \"" + file + "\" is not in " +
                                displayDir);
     }
-    for (std::string& m : readErrors[i].messages) local.messages.push_back(std::move(m));
-    std::optional<LevelData>& level = read[i];
+    for (std::string& m : in.readErrors[i].messages) local.messages.push_back(std::move(m));
+    std::optional<LevelData>& level = in.read[i];
     if (level) {
       auto [it, fresh] = fileOfName.emplace(level->name, shown);
       if (!fresh) {
@@ -293,6 +302,11 @@ LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::strin
     errors.messages.push_back(std::move(m));
   }
   return out;
+}
+
+LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::string& displayDir,
+                                  platform::Templates& templates, DataErrors& errors, const SteeringFeel& feel) {
+  return RegisterLevelCatalogue(ReadLevelFiles(levelsDir, displayDir), templates, errors, feel);
 }
 
 int CountDrawCalls(const platform::SceneNode& root) {

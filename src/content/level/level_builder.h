@@ -23,6 +23,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,22 @@ struct LevelCatalogue {
 // the folder is named in messages ("assets/levels").
 LevelCatalogue LoadLevelCatalogue(const std::string& levelsDir, const std::string& displayDir,
                                   platform::Templates& templates, DataErrors& errors, const SteeringFeel& feel = {});
+
+// LoadLevelCatalogue in its two halves: the reading (the list and every
+// file it names; pure work, safe on any thread: start-up does it while the
+// window opens) and the registering, which reports what the reading found
+// as LoadLevelCatalogue does.
+struct LevelFiles {
+  std::string levelsDir, displayDir;
+  std::optional<nlohmann::json> list;  // levels.json, when it could be read
+  DataErrors listErrors;
+  std::vector<std::string> files;                // as the list names them
+  std::vector<std::optional<LevelData>> read;    // per file
+  std::vector<DataErrors> readErrors;            // per file
+};
+LevelFiles ReadLevelFiles(const std::string& levelsDir, const std::string& displayDir);
+LevelCatalogue RegisterLevelCatalogue(LevelFiles files, platform::Templates& templates, DataErrors& errors,
+                                      const SteeringFeel& feel = {});
 
 // ---- measuring ----
 // Draw calls of `root`'s subtree with everything in view, as the scene pass

@@ -32,4 +32,9 @@ const std::shared_ptr<const platform::Texture>& PropLibrary::Sprite(PropSprite s
   return slot;
 }
 
+void PropLibrary::OfferSprite(PropSprite sprite, std::shared_ptr<const platform::Texture> made) {
+  auto& slot = sprites_[static_cast<size_t>(sprite)];
+  if (!slot) slot = std::move(made);
+}
+
 }  // namespace content

@@ -76,6 +76,9 @@ class PropLibrary : public platform::SceneSystem {
   // The material an item kind draws with (one per kind, shared).
   const std::shared_ptr<platform::Material>& ItemMaterial(ItemKind kind);
   const std::shared_ptr<const platform::Texture>& Sprite(PropSprite sprite);
+  // A sprite made ahead, off this thread (MakePropSprite, as Sprite would
+  // make it); kept unless Sprite made it already.
+  void OfferSprite(PropSprite sprite, std::shared_ptr<const platform::Texture> made);
 
  private:
   std::array<std::shared_ptr<const platform::Mesh>, ITEM_KIND_COUNT> items_;

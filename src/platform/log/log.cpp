@@ -1,12 +1,18 @@
 #include "platform/log/log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace platform {
 namespace {
 Log::Sink& CurrentSink() {
   static Log::Sink sink = &Log::WriteToStderr;
   return sink;
+}
+// Start-up's helper threads write too: one record reaches the sink at a time.
+std::mutex& SinkMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 LogLevel& CurrentLevel() {
   static LogLevel level = LogLevel::Info;
@@ -26,6 +32,7 @@ const char* LevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view tag, std::string_view message) {
   if (level < CurrentLevel()) return;
   LogRecord record{level, std::string(tag), std::string(message)};
+  std::lock_guard lock(SinkMutex());
   if (CurrentSink()) CurrentSink()(record);
 }
 
@@ -33,6 +40,7 @@ void Log::SetMinimumLevel(LogLevel level) { CurrentLevel() = level; }
 LogLevel Log::MinimumLevel() { return CurrentLevel(); }
 
 Log::Sink Log::SetSink(Sink sink) {
+  std::lock_guard lock(SinkMutex());
   Sink previous = std::move(CurrentSink());
   CurrentSink() = std::move(sink);
   return previous;

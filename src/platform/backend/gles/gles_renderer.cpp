@@ -11,14 +11,23 @@
 #include "platform/backend/gles/ui_batcher.h"
 #include "platform/backend/gles/ui_pass.h"
 #include "platform/log/log.h"
+#include "platform/parallel_for.h"
 
 namespace platform {
+namespace {
+
+std::string FontCacheFile(const std::string& cacheFolder) {
+  return cacheFolder.empty() ? std::string() : (std::filesystem::path(cacheFolder) / "font_atlas.bin").string();
+}
+
+}  // namespace
 
 // ---- lifetime ----
 
 GlesRenderer::GlesRenderer() = default;
 
 GlesRenderer::~GlesRenderer() {
+  if (fontsHelper_.joinable()) fontsHelper_.join();  // a window that failed to open
   // The window half releases while its context lives; this only catches a
   // backend that failed to open before InitRenderer.
   if (metrics_ && &FontMetrics::Active() == metrics_.get()) FontMetrics::Install(nullptr);
@@ -28,7 +37,10 @@ void GlesRenderer::InitRenderer(const std::vector<FontSource>& fonts, Rgba clear
                                 const std::string& cacheFolder) {
   clearColour_ = clearColour;
   programs_.Open(cacheFolder.empty() ? std::string() : (std::filesystem::path(cacheFolder) / "programs").string());
-  fonts_.Build(fonts, cacheFolder.empty() ? std::string() : (std::filesystem::path(cacheFolder) / "font_atlas.bin").string());
+  if (fontsHelper_.joinable())
+    fontsHelper_.join();
+  else
+    fonts_.Build(fonts, FontCacheFile(cacheFolder));
   int regular = fonts_.FaceIndex("regular");
   int bold = fonts_.FindFace("bold");
   metrics_ = std::make_unique<AtlasFontMetrics>(fonts_, regular, bold >= 0 ? bold : regular);
@@ -40,6 +52,18 @@ void GlesRenderer::InitRenderer(const std::vector<FontSource>& fonts, Rgba clear
   batcher_->SetFont(&fonts_, &fontTexture_);
   uiPass_ = std::make_unique<UiPass>(*batcher_, fonts_);
   PLATFORM_GL_CHECK("GlesRenderer::InitRenderer");
+}
+
+void GlesRenderer::StartFonts(const std::vector<FontSource>& fonts, const std::string& cacheFolder) {
+#if defined(__EMSCRIPTEN__)
+  (void)fonts, (void)cacheFolder;  // no threads: InitRenderer bakes them
+#else
+  if (fontsHelper_.joinable()) return;
+  fontsHelper_ = std::thread([this, fonts, file = FontCacheFile(cacheFolder)] {
+    LowerThisThreadsPriority();  // the window opens meanwhile
+    fonts_.Build(fonts, file);
+  });
+#endif
 }
 
 void GlesRenderer::ReleaseRenderer() {

@@ -11,7 +11,8 @@
 // through AppendUiDrawList, then overlays). See GlPass for the GL state each
 // pass starts from.
 //
-// Text: the fonts are baked in InitRenderer and, while the renderer lives,
+// Text: the fonts are baked in InitRenderer (or, started by StartFonts, on
+// a helper thread while the window opens) and, while the renderer lives,
 // the UI model measures with them (FontMetrics::Install), so layout matches
 // drawing.
 //
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -85,6 +87,11 @@ class GlesRenderer {
   // `cacheFolder` keeps the font atlas and the linked programs between
   // launches (empty: made at every launch).
   void InitRenderer(const std::vector<FontSource>& fonts, Rgba clearColour, const std::string& cacheFolder = {});
+  // Before the context exists: bakes the fonts (or reads them back from
+  // `cacheFolder`) on a helper thread while the window half opens its
+  // window and context; InitRenderer then waits for them instead, with the
+  // same arguments.
+  void StartFonts(const std::vector<FontSource>& fonts, const std::string& cacheFolder = {});
   // Frees every GL object; the context must still be current.
   void ReleaseRenderer();
   void SetDrawableSize(int widthPx, int heightPx);
@@ -106,6 +113,7 @@ class GlesRenderer {
 
   gl::ProgramCache programs_;
   FontAtlas fonts_;
+  std::thread fontsHelper_;  // StartFonts' baking, joined in InitRenderer
   std::unique_ptr<AtlasFontMetrics> metrics_;
   gl::GlTexture fontTexture_;
   GlTextureCache textures_;

@@ -68,6 +68,7 @@ bool SdlGlesBackend::Open(const SdlGlesOptions& options, std::string& error) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     setVideoDriverHint_ = true;
   }
+  StartFonts(options.fonts, options.cacheFolder);  // pure work: beside the window and context
   if (SDL_InitSubSystem(kSdlSystems) != 0) {
     error = std::string("SDL video could not start: ") + SDL_GetError();
     return false;
