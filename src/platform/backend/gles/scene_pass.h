@@ -149,7 +149,7 @@ class ScenePass : public GlPass {
     // The most the error allowance is raised for it, on a target 1280 px
     // tall; a taller one may go further in proportion, so the largest error
     // stays the same share of the picture.
-    float maxLodBias = 3.0f;
+    float maxLodBias = 4.0f;
     // What one draw call is worth in triangles, for drawing copies of a
     // mesh at one level rather than at several.
     size_t trianglesPerDraw = 3000;
