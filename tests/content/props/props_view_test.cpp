@@ -196,6 +196,9 @@ TEST_F(PropsView, TwoHundredItemsDrawAsAFewBatches) {
   Open(720, 1280);
   if (!engine_) return;
   Look({0, 4.2f, -6.5f}, {0, 1.0f, 6}, 60);
+  // Twenty rows of every item are over a frame's triangles, which would
+  // coarsen them in more steps; this counts the batching alone.
+  pass_->GetSettings().triangleBudget = 0;
   int count = 0;
   for (int row = 0; row < 20; ++row)
     for (int i = 0; i < ITEM_KIND_COUNT; ++i, ++count)
