@@ -35,7 +35,11 @@ class AudioDevice {
 // would have sounded.
 class SilentAudioDevice : public AudioDevice {
  public:
-  VoiceId Play(const AudioClip&, float, float, bool, float) override { ++played_; return nextVoice_++; }
+  VoiceId Play(const AudioClip&, float, float, bool loop, float) override {
+    ++played_;
+    if (!loop) ++playedOnce_;
+    return nextVoice_++;
+  }
   void Stop(VoiceId) override {}
   void SetVolume(VoiceId, float) override {}
   void SetPitch(VoiceId, float) override {}
@@ -46,10 +50,14 @@ class SilentAudioDevice : public AudioDevice {
   float MasterVolume() const override { return master_; }
   int PlayingCount() const override { return 0; }
   int PlayedCount() const { return played_; }
+  // Voices played once (cues), without the looping ones (music, whose track
+  // may be ready on any frame).
+  int PlayedOnceCount() const { return playedOnce_; }
 
  private:
   VoiceId nextVoice_ = 1;
   int played_ = 0;
+  int playedOnce_ = 0;
   float master_ = 1.0f;
 };
 

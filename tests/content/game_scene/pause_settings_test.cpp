@@ -200,14 +200,16 @@ TEST(Settings, SoundsOffSilencesTheCuesAndVibrationOffTheBuzz) {
   s->Buzz(PlayerSettings::BAD_HIT_BUZZ_MS);
   EXPECT_EQ(g.backend->Vibrations().size(), 1u);
 
-  const int before = device.PlayedCount();
+  // Cues only: the music is the music setting's, and its track may come
+  // ready (made on a worker) on any frame of a loaded machine.
+  const int before = device.PlayedOnceCount();
   g.Tap(g.ScreenCentreOf(game_scene::PAUSE_BUTTON));  // the click sounds
-  EXPECT_GT(device.PlayedCount(), before);
+  EXPECT_GT(device.PlayedOnceCount(), before);
   s->SetSoundsOn(false);
   g.Frames(30);
-  const int muted = device.PlayedCount();
+  const int muted = device.PlayedOnceCount();
   g.Tap(g.ScreenCentreOf(game_scene::RESUME_BUTTON));
-  EXPECT_EQ(device.PlayedCount(), muted);
+  EXPECT_EQ(device.PlayedOnceCount(), muted);
 }
 
 }  // namespace
