@@ -5,6 +5,7 @@
 
 #include "game/game_manager.h"
 #include "game/level_settings.h"
+#include "platform/heap.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/scene/scene.h"
@@ -46,6 +47,11 @@ platform::Sequence LevelManagement::SelectFirstLevelAtFrameEnd() {
   SelectFirstLevel();
 }
 
+platform::Sequence LevelManagement::ReturnFreeHeapOnceSettled() {
+  co_await platform::WaitSeconds(HEAP_RETURN_SECONDS);
+  platform::ReturnFreeHeap();
+}
+
 void LevelManagement::SelectFirstLevel() {
   if (firstSelectionDone_) return;
   firstSelectionDone_ = true;
@@ -76,6 +82,8 @@ void LevelManagement::SelectLevel(int levelIndex, bool correction) {
     return;
   }
   SetLevelParams(InstantiateLevelPrefab(*entry.LevelPrefab));
+  StopSequence(heapReturn_);
+  heapReturn_ = StartSequence(ReturnFreeHeapOnceSettled());
   CurrentLevelIndex = levelIndex;
   levelSelected_ = true;
   nextIndexStored_ = false;

@@ -37,6 +37,10 @@ class LevelManagement : public platform::Component {
   static constexpr std::string_view KEPT_FRAGMENTS_POOL_NAME = "Pool_Fragments";
   static constexpr std::string_view KEPT_PARTICLES_POOL_NAME = "Pool_Particles";
   static constexpr int RANDOM_LEVEL_DRAWS = 3;  // draws that try to avoid replaying the current level
+  // Scene seconds from a level's selection to giving the free heap back: the
+  // level before is destroyed at the end of the selecting frame, the new
+  // one's meshes are uploaded in its first frames.
+  static constexpr float HEAP_RETURN_SECONDS = 2.0f;
 
   struct Level {
     const platform::Template* LevelPrefab = nullptr;  // none: the entry cannot be played
@@ -82,6 +86,10 @@ class LevelManagement : public platform::Component {
 
  private:
   platform::Sequence SelectFirstLevelAtFrameEnd();
+  // Once the level before is gone and this one's meshes are drawn (uploaded,
+  // their detail levels built), the heap they were made in goes back to the
+  // system: see platform::ReturnFreeHeap.
+  platform::Sequence ReturnFreeHeapOnceSettled();
 
   static LevelManagement* _default;
 
@@ -95,6 +103,7 @@ class LevelManagement : public platform::Component {
   bool levelSelected_ = false;  // a level was instantiated; only then is the index worth storing
   bool firstSelectionDone_ = false;  // the start-up selection ran (or another selection made it moot)
   bool nextIndexStored_ = false;  // the stored index already names the level after this one
+  platform::SequenceId heapReturn_ = 0;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/player_settings.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/heap.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "services/sound_workshop.h"
@@ -109,9 +110,10 @@ void MusicPlayer::OnFrame() {
 
   if (maker_ && MakeForAFrame()) {
     tracks_[makingTheme_] = maker_->Clip();
-    maker_.reset();
+    maker_.reset();  // its working buffers: several times the track
     makingTheme_.clear();
     ForgetIdleTracks();
+    platform::ReturnFreeHeap();
     if (!tracks_.count(theme_) && makeTrack) {  // asked for another while this was made
       maker_ = makeTrack(theme_);
       makingTheme_ = theme_;

@@ -16,8 +16,14 @@ constexpr size_t kSweepUpdateSamples = 8;  // a swept filter's coefficients chan
 
 size_t ToSamples(float seconds) { return seconds <= 0 ? 0 : static_cast<size_t>(std::lround(seconds * kSampleRateHz)); }
 
+// A buffer grown past its room doubles, which for a music bus (seconds of
+// samples with a note ringing past the loop's end) would hold twice the
+// loop; past a second's worth it grows by a second at a time instead.
 void GrowTo(Samples& s, size_t size) {
-  if (s.size() < size) s.resize(size, 0.0f);
+  if (s.size() >= size) return;
+  constexpr size_t kStep = static_cast<size_t>(kSampleRateHz);
+  if (size > s.capacity()) s.reserve(std::max(size, std::min(2 * s.capacity(), s.capacity() + kStep)));
+  s.resize(size, 0.0f);
 }
 
 // exp-shaped fall from 1 at x = 0 to exactly 0 at x = 1.

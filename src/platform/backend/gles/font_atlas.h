@@ -101,6 +101,9 @@ class FontAtlas {
   int AtlasHeight() const { return height_; }
   // One byte per texel, row 0 is v = 0 (GL upload order).
   const std::vector<uint8_t>& AtlasPixels() const { return pixels_; }
+  // Frees the texels once a texture holds them (a megabyte and more); the
+  // glyphs, metrics and the atlas's size stay. The next Build makes them again.
+  void ReleasePixels() { std::vector<uint8_t>().swap(pixels_); }
 
  private:
   struct KernPair {

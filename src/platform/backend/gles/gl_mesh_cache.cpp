@@ -159,6 +159,9 @@ void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu, bool withLods, bool kee
     gpu.tiles.push_back(std::move(t));
   }
   if (!gpu.tiles.empty()) gpu.cpuIndices = scratch_;
+  // The buffer of a big mesh (the ground, merged scenery: megabytes) is not
+  // kept for the next upload; most meshes need a few kilobytes.
+  if (scratch_.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(scratch_);
   gpu.cpuLevels.reset();
   if (keepLevels && !lods.levels.empty()) gpu.cpuLevels = std::make_shared<const MeshLodSet>(std::move(lods));
 }

@@ -132,7 +132,8 @@ class GlMeshCache {
   std::unordered_map<const Mesh*, Entry> entries_;
   std::vector<const Mesh*> queue_;  // waiting for their levels, in upload order
   size_t lodBudget_ = 0;
-  std::vector<uint8_t> scratch_;  // interleaving buffer, reused
+  std::vector<uint8_t> scratch_;  // interleaving buffer, reused up to kKeptScratchBytes
+  static constexpr size_t kKeptScratchBytes = 256u << 10;
   uint64_t uploads_ = 0;
 };
 

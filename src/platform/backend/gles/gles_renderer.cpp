@@ -47,6 +47,7 @@ void GlesRenderer::InitRenderer(const std::vector<FontSource>& fonts, Rgba clear
   FontMetrics::Install(metrics_.get());
   fontTexture_.UploadR8("font_atlas", fonts_.AtlasWidth(), fonts_.AtlasHeight(), fonts_.AtlasPixels(),
                         {.linear = true, .mipmaps = true});
+  fonts_.ReleasePixels();
   batcher_ = std::make_unique<UiBatcher>();
   batcher_->Init(programs_);
   batcher_->SetFont(&fonts_, &fontTexture_);
