@@ -10,8 +10,9 @@
 
 namespace platform {
 
-// Returns the free pages of every malloc arena to the system; nothing where
-// the C library has no such call (the web build's heap never shrinks).
+// Returns the free pages of every malloc arena to the system, on a helper
+// thread (the caller does not wait for it); nothing where the C library has
+// no such call (the web build's heap never shrinks).
 void ReturnFreeHeap();
 
 }  // namespace platform
