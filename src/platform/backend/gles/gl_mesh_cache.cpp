@@ -44,11 +44,14 @@ bool GlMeshCache::BuildQueuedLods() {
   // Most looked up first (a prop seen twenty times saves twenty times what
   // a lone building does for the same work); ties in upload order, so the
   // same order on every run.
-  auto lookups = [this](const Mesh* m) {
+  // Each mesh's count is looked up once, not in every comparison.
+  order_.clear();
+  for (const Mesh* m : queue_) {
     auto it = entries_.find(m);
-    return it == entries_.end() || !it->second.queued ? uint64_t{0} : it->second.lookups;
-  };
-  std::stable_sort(queue_.begin(), queue_.end(), [&](const Mesh* a, const Mesh* b) { return lookups(a) > lookups(b); });
+    order_.push_back({it == entries_.end() || !it->second.queued ? uint64_t{0} : it->second.lookups, m});
+  }
+  std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t i = 0; i < order_.size(); ++i) queue_[i] = order_[i].second;
   size_t spent = 0, done = 0;
   bool built = false;
   while (done < queue_.size() && (spent == 0 || spent < lodBudget_)) {

@@ -131,6 +131,7 @@ class GlMeshCache {
 
   std::unordered_map<const Mesh*, Entry> entries_;
   std::vector<const Mesh*> queue_;  // waiting for their levels, in upload order
+  std::vector<std::pair<uint64_t, const Mesh*>> order_;  // BuildQueuedLods' sort: lookups, mesh (reused)
   size_t lodBudget_ = 0;
   std::vector<uint8_t> scratch_;  // interleaving buffer, reused up to kKeptScratchBytes
   static constexpr size_t kKeptScratchBytes = 256u << 10;
