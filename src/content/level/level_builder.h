@@ -9,9 +9,9 @@
 // Tree of an instance (names are stable; tests and tools look them up):
 //   <level name>      LevelSettings
 //     Track           TrackSpline (control points in the root's space)
-//     Road            Road 0, Road 1, ...       one renderer per chunk
+//     Road            Road                      the whole road
 //     Ground          Ground, Far ground
-//     Scenery         Scenery 0, ..., Scenery far
+//     Scenery         Scenery                   the still scenery, near and far
 //     Blockers        PathBlocker 0, ...        trigger box + PathBlocker
 //     Collectibles    Item <kind>, ...          the level's items, in track order
 //     Clouds          RainCloud, ...            BadCloud with its rain
