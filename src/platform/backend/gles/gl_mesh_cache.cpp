@@ -27,7 +27,13 @@ GpuMesh* GlMeshCache::Get(const std::shared_ptr<const Mesh>& mesh, bool keepLeve
     e.changed = !first;
     const bool later =
         first && lodBudget_ > 0 && mesh->TriangleCount() >= (e.keepLevels ? kKeptLodMinTriangles : kLodMinTriangles);
-    Upload(*mesh, e.gpu, first && !later, e.keepLevels);
+    // A large mesh waiting for its levels is cut into tiles at once (a small
+    // part of the work), so it is culled piece by piece meanwhile.
+    Upload(*mesh, e.gpu,
+           !first  ? MeshLodSet{}
+           : later ? (ShouldTile(*mesh) ? BuildTiledMeshLods(*mesh, {}, false) : MeshLodSet{})
+                   : LodBuilder::Build(*mesh, e.keepLevels),
+           e.keepLevels);
     if (later && !e.queued) {
       queue_.push_back(mesh.get());
       e.queued = true;
@@ -41,6 +47,8 @@ GpuMesh* GlMeshCache::Get(const std::shared_ptr<const Mesh>& mesh, bool keepLeve
 }
 
 bool GlMeshCache::BuildQueuedLods() {
+  bool built = UploadBuiltLods();
+  if (queue_.empty()) return built;
   // Most looked up first (a prop seen twenty times saves twenty times what
   // a lone building does for the same work); ties in upload order, so the
   // same order on every run.
@@ -51,21 +59,65 @@ bool GlMeshCache::BuildQueuedLods() {
     order_.push_back({it == entries_.end() || !it->second.queued ? uint64_t{0} : it->second.lookups, m});
   }
   std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (size_t i = 0; i < order_.size(); ++i) queue_[i] = order_[i].second;
-  size_t spent = 0, done = 0;
-  bool built = false;
-  while (done < queue_.size() && (spent == 0 || spent < lodBudget_)) {
-    auto it = entries_.find(queue_[done++]);
+  // Tiled meshes (a level's scenery, road and ground: a tenth of a second
+  // of work) go to the helper thread, all at once while it is free; the
+  // rest are built here up to the budget, as they are small and a frame
+  // that meets many props needs their levels at once.
+  const bool helper = builder_.Threaded();
+  const bool helperFree = helper && !builder_.Busy();
+  std::vector<LodBuilder::Job> batch;
+  size_t spent = 0;
+  queue_.clear();
+  for (const auto& [lookups, key] : order_) {
+    auto it = entries_.find(key);
     if (it == entries_.end() || !it->second.queued) continue;
     Entry& e = it->second;
-    e.queued = false;
     const std::shared_ptr<const Mesh> mesh = e.source.lock();
-    if (!mesh || e.changed || mesh->Version() != e.version) continue;
-    Upload(*mesh, e.gpu, true, e.keepLevels);
-    spent += mesh->TriangleCount() * (e.gpu.tiles.empty() ? 1 : kTiledLodCost);
+    if (!mesh || e.changed || mesh->Version() != e.version) {
+      e.queued = false;
+      continue;
+    }
+    const bool tiled = !e.gpu.tiles.empty();
+    if (helper && tiled) {
+      if (!helperFree) {
+        queue_.push_back(key);  // after the batch out now
+        continue;
+      }
+      e.queued = false;
+      // A copy: the mesh may be changed on this thread while the helper reads.
+      batch.push_back({key, e.version, std::make_shared<const Mesh>(*mesh), e.keepLevels});
+      continue;
+    }
+    if (spent > 0 && spent >= lodBudget_) {
+      queue_.push_back(key);
+      continue;
+    }
+    e.queued = false;
+    Upload(*mesh, e.gpu, LodBuilder::Build(*mesh, e.keepLevels), e.keepLevels);
+    spent += mesh->TriangleCount() * (tiled ? kTiledLodCost : 1);
     built = true;
   }
-  queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(done));
+  builder_.Start(std::move(batch));
+  return built;
+}
+
+bool GlMeshCache::UploadBuiltLods() {
+  bool built = false;
+  for (LodBuilder::Done& d : builder_.TakeFinished()) {
+    auto it = entries_.find(d.key);
+    if (it == entries_.end()) continue;
+    Entry& e = it->second;
+    const std::shared_ptr<const Mesh> mesh = e.source.lock();
+    // Gone, changed or replaced by a new mesh at the same address meanwhile.
+    if (!mesh || e.changed || e.version != d.version || mesh->Version() != d.version) continue;
+    if (e.keepLevels && !d.keepLevels) {  // asked to keep its levels since: built again with the figures' rule
+      if (!e.queued) queue_.push_back(d.key);
+      e.queued = true;
+      continue;
+    }
+    Upload(*mesh, e.gpu, std::move(d.lods), e.keepLevels);
+    built = true;
+  }
   return built;
 }
 
@@ -98,11 +150,8 @@ std::vector<std::pair<uint32_t, uint32_t>> Ranges(const std::vector<Submesh>& su
 
 }  // namespace
 
-void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu, bool withLods, bool keepLevels) {
+void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu, MeshLodSet lods, bool keepLevels) {
   ++uploads_;
-  const bool tiled = withLods && ShouldTile(mesh);
-  MeshLodSet lods = tiled ? BuildTiledMeshLods(mesh) : withLods ? BuildMeshLods(mesh, keepLevels ? kKeptLodMinTriangles : kLodMinTriangles)
-                                                    : MeshLodSet{};
   const size_t own = mesh.VertexCount();
   const size_t n = own + lods.positions.size();
   const auto& pos = mesh.Positions();

@@ -20,11 +20,15 @@
 // after it has looked up what a frame draws and before it draws, so a
 // scene's first frame (start-up, a new level, a look shown for the first
 // time) has its props' levels at the cost of that budget, and the rest is
-// spread over the frames after it the same way on every run. A
-// large mesh (ShouldTile) is cut into tiles instead, each with its own
-// levels; the scene pass picks tiles and levels per frame and draws them
-// from an index list it streams (StreamVao: the mesh's vertices with the
-// pass's element buffer), keeping a CPU copy of the indices to pick from.
+// spread over the frames after it the same way on every run. A large mesh
+// (ShouldTile) is cut into tiles instead, each with its own levels; the
+// scene pass picks tiles and levels per frame and draws them from an index
+// list it streams (StreamVao: the mesh's vertices with the pass's element
+// buffer), keeping a CPU copy of the indices to pick from. Such a mesh is
+// tiled at its first upload (in full detail: a small part of the work) and
+// its levels, a tenth of a second for a level's scenery, are built by a
+// LodBuilder on a helper thread (SetLodThread), so no frame waits for them;
+// without the thread they come out of the budget like the rest.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +38,7 @@
 #include <vector>
 
 #include "platform/backend/gles/gl_objects.h"
+#include "platform/backend/gles/lod_builder.h"
 #include "platform/render/bounds.h"
 
 namespace platform {
@@ -99,12 +104,16 @@ class GlMeshCache {
   // BuildQueuedLods, which builds those of queued meshes until it has spent
   // `triangles` source triangles (one mesh at least; a tiled mesh's count
   // kTiledLodCost times: its tiles and finer levels take that much longer),
-  // the most looked-up first (every Get while queued counts). True when it
-  // built any.
+  // the most looked-up first (every Get while queued counts), and hands the
+  // tiled ones to the helper thread when there is one. True when it
+  // uploaded any levels (the helper's among them, once they are back).
   void SetLodBudget(size_t triangles) { lodBudget_ = triangles; }
+  // Levels built on a helper thread (true) or within BuildQueuedLods.
+  void SetLodThread(bool threaded) { builder_.SetThreaded(threaded); }
   bool BuildQueuedLods();
   static constexpr size_t kTiledLodCost = 3;
-  size_t QueuedLods() const { return queue_.size(); }
+  // Meshes whose levels are not uploaded yet: queued or being built.
+  size_t QueuedLods() const { return queue_.size() + builder_.JobsInFlight(); }
   static constexpr size_t kLodMinTriangles = 256;  // smaller meshes have no levels
   // ... except meshes kept on the CPU (the parts of figures drawn together):
   // a figure of fifty small parts is thousands of triangles seen from afar.
@@ -127,12 +136,14 @@ class GlMeshCache {
     bool keepLevels = false;
     GpuMesh gpu;
   };
-  void Upload(const Mesh& mesh, GpuMesh& gpu, bool withLods, bool keepLevels);
+  void Upload(const Mesh& mesh, GpuMesh& gpu, MeshLodSet lods, bool keepLevels);
+  bool UploadBuiltLods();  // the builder's finished batch, where still current
 
   std::unordered_map<const Mesh*, Entry> entries_;
   std::vector<const Mesh*> queue_;  // waiting for their levels, in upload order
   std::vector<std::pair<uint64_t, const Mesh*>> order_;  // BuildQueuedLods' sort: lookups, mesh (reused)
   size_t lodBudget_ = 0;
+  LodBuilder builder_;  // holds copies of what it works on, never the entries
   std::vector<uint8_t> scratch_;  // interleaving buffer, reused up to kKeptScratchBytes
   static constexpr size_t kKeptScratchBytes = 256u << 10;
   uint64_t uploads_ = 0;

@@ -394,7 +394,7 @@ bool ShouldTile(const Mesh& mesh, const TilingRule& rule) {
   return std::max(size.x, size.z) >= rule.minExtentM;
 }
 
-MeshLodSet BuildTiledMeshLods(const Mesh& mesh, const TilingRule& rule) {
+MeshLodSet BuildTiledMeshLods(const Mesh& mesh, const TilingRule& rule, bool coarser) {
   MeshLodSet set;
   const MeshData& d = mesh.Data();
   if (d.positions.empty() || mesh.TriangleCount() == 0) return set;
@@ -434,6 +434,7 @@ MeshLodSet BuildTiledMeshLods(const Mesh& mesh, const TilingRule& rule) {
     }
     tile.levels.push_back(std::move(full));
   }
+  if (!coarser) return set;
 
   Clusterer clusterer(mesh, set);
   size_t previousTriangles = mesh.TriangleCount();

@@ -66,7 +66,9 @@ bool ShouldTile(const Mesh& mesh, const TilingRule& rule = {});
 
 // Tiles of `mesh` (split across x and z), with levels whose cells double
 // from a 4096th of the mesh's diagonal; levels that do not cut a tenth of
-// the triangles of the one before over the whole mesh are left out.
-MeshLodSet BuildTiledMeshLods(const Mesh& mesh, const TilingRule& rule = {});
+// the triangles of the one before over the whole mesh are left out. Without
+// `coarser`, the tiles in full detail alone (a small part of the work: the
+// mesh can be culled tile by tile while its levels are being built).
+MeshLodSet BuildTiledMeshLods(const Mesh& mesh, const TilingRule& rule = {}, bool coarser = true);
 
 }  // namespace platform

@@ -256,6 +256,7 @@ void ScenePass::Draw(Scene& scene, int widthPx, int heightPx, FrameStats& stats)
   if (!BuildScenePrograms()) return;
   if (settings_.shadows && shadowMap_.SizePx() != settings_.shadowMapSizePx) shadowMap_.Create(settings_.shadowMapSizePx);
   meshes_.SetLodBudget(settings_.lodTrianglesPerFrame);
+  meshes_.SetLodThread(settings_.lodThread);
   lodsBuilt_ = false;
   cameras_.clear();
   world.CollectCameras(cameras_);

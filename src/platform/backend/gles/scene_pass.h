@@ -137,11 +137,15 @@ class ScenePass : public GlPass {
     // Coarser levels of a mesh (GlMeshCache) are drawn where their largest
     // error is at most this many pixels; 0 draws every mesh in full.
     float lodPixels = 0.75f;
-    // A new mesh draws in full until its levels are built: in each frame,
-    // once its meshes are uploaded and before it draws, about this many
-    // triangles' worth of meshes (a few milliseconds of work), those seen
-    // most first; 0 builds them on the first upload.
+    // A new mesh draws in full until its levels are built: about this many
+    // triangles' worth of meshes at a time (a few milliseconds of work),
+    // those seen most first, taken up once a frame has uploaded what it
+    // draws and before it draws; 0 builds them on the first upload.
     size_t lodTrianglesPerFrame = 40000;
+    // ... built on a helper thread, so no frame waits for them (they come a
+    // few frames later); false builds them in the frame, the same on every
+    // run (tests that count a given frame's triangles).
+    bool lodThread = true;
     // Triangles one camera's items may come to (shadow map included); the
     // frame's particles, sky and world UI come on top, hence the margin
     // under a 200k frame budget. 0: no budget.

@@ -5,11 +5,13 @@
 // conformant rasteriser.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/backend/gles/scene_pass.h"
@@ -271,6 +273,52 @@ TEST_F(SceneRenderTest, ALargeMeshDrawsOnlyTilesInViewAndFarOnesCoarser) {
   EXPECT_LT(tiledTriangles * 3, fullTriangles * 2) << "far tiles from coarser levels";
   EXPECT_EQ(backend_->LastFrameStats().drawCalls, 2) << "still one draw (and the sky)";
   EXPECT_LE(CountDifferent(tiled, full, 24), 40) << "and the same picture";
+}
+
+// A large mesh met with a per-frame budget is tiled in its first frame (the
+// tiles out of view are left out at once) and its coarser levels come from
+// the helper thread a few frames later; no frame waits for them. A mesh
+// changed while its levels are being built does not get the stale ones.
+TEST_F(SceneRenderTest, ALargeMeshsLevelsComeFromTheHelperWithoutHoldingAFrame) {
+  scene_.System<Environment>().fogEnabled = false;
+  AddSun({-0.4f, -1.0f, 0.6f});
+  pass_->GetSettings().shadows = false;
+  pass_->GetSettings().lodTrianglesPerFrame = 1000;
+  pass_->GetSettings().lodThread = true;
+  camera_->farClipM = 400.0f;
+  Look({0, 2.0f, 0}, {0, 1.2f, 10.0f});
+  auto field = [](float radius) {
+    MeshBuilder b;
+    for (int i = 0; i < 62; ++i)
+      b.Append(MakeSphere(radius, 40, 28), glm::translate(Mat4(1.0f), Vec3((i % 2) * 6.0f - 3.0f, 0.6f, -90.0f + (i / 2) * 10.0f)));
+    return b;
+  };
+  const auto kept = field(0.6f).BuildShared("kept");
+  auto changed = std::make_shared<Mesh>(field(0.6f).Build("changed"));
+  Add(kept, Material::Create(shader::Lit, Rgba::Hex(0x50A050)), {0, 0, 0});
+  MeshRenderer* other = Add(changed, Material::Create(shader::Lit, Rgba::Hex(0x5050A0)), {0, 0, 3.0f});
+  DrawFrame();
+  const int firstTriangles = backend_->LastFrameStats().triangles;
+  EXPECT_LT(firstTriangles * 5, static_cast<int>(kept->TriangleCount() + changed->TriangleCount()) * 4)
+      << "tiled in the first frame: what is behind the camera is left out";
+  EXPECT_EQ(pass_->Meshes().QueuedLods(), 2u) << "both meshes' levels on their way";
+  changed->Assign(field(0.5f).Build().Data());  // while its levels are being built
+
+  // The levels arrive while frames go on (each wait is bounded: a few
+  // seconds at most on a loaded machine).
+  for (int frame = 0; frame < 2000 && pass_->Meshes().QueuedLods() > 0; ++frame) {
+    DrawFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(pass_->Meshes().QueuedLods(), 0u);
+  other->SetEnabled(false);
+  DrawFrame();
+  const int keptTriangles = backend_->LastFrameStats().triangles;
+  other->SetEnabled(true);
+  DrawFrame();
+  EXPECT_LT(keptTriangles * 3, firstTriangles) << "the kept mesh from its coarser levels";
+  EXPECT_GE(backend_->LastFrameStats().triangles - keptTriangles, static_cast<int>(changed->TriangleCount()))
+      << "the changed one in full: no stale levels";
 }
 
 // A crowd over the triangle budget draws coarser in the same frame, not by
