@@ -52,7 +52,9 @@ void LodBuilder::Start(std::vector<Job> batch) {
     todo_ = std::move(batch);
     finished_ = false;
   }
+#if !defined(__EMSCRIPTEN__)
   if (!helper_.joinable()) helper_ = std::thread([this] { Loop(); });
+#endif
   wake_.notify_one();
 }
 
