@@ -528,8 +528,9 @@ struct FrameCounts {
 
 // perf's control fifo (RUNNER_PERF_CTL names it), so a profile holds the
 // window's frames only:
-//   mkfifo /tmp/ctl; RUNNER_PERF_CTL=/tmp/ctl perf record -D -1 --control fifo:/tmp/ctl \
-//     build/release/bench/simulation_bench --benchmark_filter=^Steady
+//   mkfifo /tmp/ctl
+//   RUNNER_PERF_CTL=/tmp/ctl perf record -D -1 --control fifo:/tmp/ctl build/release/bench/simulation_bench
+//     --benchmark_filter=^Steady  (one command line)
 void PerfControl(const char* command) {
   static FILE* fifo = [] {
     const char* path = std::getenv("RUNNER_PERF_CTL");

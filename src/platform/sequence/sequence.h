@@ -17,10 +17,12 @@
 // (pass values as parameters of a member or free function instead).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
 #include "platform/sequence/coroutine.h"
+#include "platform/sequence/frame_pool.h"
 
 namespace platform {
 
@@ -36,6 +38,10 @@ class Sequence {
     uint64_t resumeAfterFrame = 0;  // frame counter a Frame wait must pass
     std::coroutine_handle<promise_type> child;  // set while awaiting a nested sequence
 
+    // Frames from the pool: a sequence started at an event allocates nothing
+    // once one of its size has run.
+    static void* operator new(size_t bytes) { return frame_pool::Allocate(bytes); }
+    static void operator delete(void* frame, size_t bytes) { frame_pool::Free(frame, bytes); }
     Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }

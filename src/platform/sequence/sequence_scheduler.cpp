@@ -47,6 +47,10 @@ SequenceId SequenceScheduler::Start(const Component* owner, Sequence sequence) {
   Entry e;
   e.id = nextId_++;
   e.owner = owner;
+  if (!spareStacks_.empty()) {  // a finished sequence's, so starting one allocates nothing
+    e.stack = std::move(spareStacks_.back());
+    spareStacks_.pop_back();
+  }
   e.stack.push_back(sequence.Release());
   entries_.push_back(std::move(e));
   SequenceId id = entries_.back().id;
@@ -193,6 +197,11 @@ SequenceScheduler::Entry* SequenceScheduler::Find(SequenceId id) {
 }
 
 void SequenceScheduler::Compact() {
+  for (Entry& e : entries_)
+    if (e.id == 0 && e.stack.capacity() > 0 && spareStacks_.size() < kSpareStacks) {
+      e.stack.clear();
+      spareStacks_.push_back(std::move(e.stack));
+    }
   entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.id == 0; }),
                  entries_.end());
 }

@@ -17,7 +17,7 @@ class Component;
 
 class SequenceScheduler {
  public:
-  SequenceScheduler() = default;
+  SequenceScheduler() { spareStacks_.reserve(kSpareStacks); }
   SequenceScheduler(const SequenceScheduler&) = delete;
   SequenceScheduler& operator=(const SequenceScheduler&) = delete;
   ~SequenceScheduler();
@@ -60,6 +60,9 @@ class SequenceScheduler {
   void Compact();
 
   std::vector<Entry> entries_;
+  // Stacks of finished sequences, kept for the next ones (up to kSpareStacks).
+  static constexpr size_t kSpareStacks = 32;
+  std::vector<std::vector<Sequence::Handle>> spareStacks_;
   SequenceId nextId_ = 1;
   int depth_ = 0;  // nesting of Run (a sequence may start another)
   double now_ = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scene/scene.h"
+#include "platform/sequence/frame_pool.h"
 
 using namespace platform;
 
@@ -183,4 +184,22 @@ TEST_F(SequenceTest, DisablingTheComponentKeepsItsSequencesRunning) {
   runner->SetEnabled(false);
   Step();
   EXPECT_EQ(runner->log, (std::vector<std::string>{"kept"}));
+}
+
+// A sequence's frame goes back to the pool when it ends, and the next one of
+// its size takes it instead of asking the heap (events in steady frames
+// allocate nothing once each kind has run); frames destroyed by
+// cancellation go back too.
+TEST_F(SequenceTest, FinishedFramesAreTakenByTheNextSequences) {
+  if (!frame_pool::kPooled) GTEST_SKIP() << "frames come from the heap under AddressSanitizer";
+  runner->StartSequence(runner->WaitThenLog(0.05f, "a"));
+  const size_t running = frame_pool::FreeBlocks();
+  Step();
+  ASSERT_EQ(runner->log, (std::vector<std::string>{"a"}));
+  const size_t free = frame_pool::FreeBlocks();
+  EXPECT_EQ(free, running + 1) << "its frame is free again";
+  runner->StartSequence(runner->WaitThenLog(0.05f, "b"));
+  EXPECT_EQ(frame_pool::FreeBlocks(), free - 1) << "and taken by the next";
+  runner->StopAllSequences();
+  EXPECT_EQ(frame_pool::FreeBlocks(), free) << "a cancelled frame goes back as well";
 }

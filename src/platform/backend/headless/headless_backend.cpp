@@ -5,7 +5,9 @@
 namespace platform {
 
 HeadlessBackend::HeadlessBackend(float frameSeconds, int width, int height)
-    : frameSeconds_(frameSeconds), width_(width), height_(height), audio_(std::make_unique<SilentAudioDevice>()) {}
+    : frameSeconds_(frameSeconds), width_(width), height_(height), audio_(std::make_unique<SilentAudioDevice>()) {
+  vibrations_.reserve(256);  // a run's worth: the record of them does not show in allocation counts
+}
 
 bool HeadlessBackend::PollInput(Input& input) {
   ++frame_;
