@@ -74,8 +74,19 @@ void ChooseDoor::OnStart() { GameManager::Instance()->SubscribeToLevelChangeEven
 
 void ChooseDoor::DrawWith(const MaterialArray& mats) {
   if (!s_changingMatsReady) return;  // nothing was ever read: leave the doors as the scene made them
-  if (platform::MeshRenderer* good = GoodRenderer()) good->SetSharedMaterials({mats[0], mats[1]});
-  if (platform::MeshRenderer* bad = BadRenderer()) bad->SetSharedMaterials({mats[2], mats[3]});
+  // Slot by slot into the renderer's own list: a choice allocates nothing.
+  auto draw = [](platform::MeshRenderer* r, const std::shared_ptr<platform::Material>& first,
+                 const std::shared_ptr<platform::Material>& second) {
+    if (!r) return;
+    if (r->SharedMaterials().size() != 2) {
+      r->SetSharedMaterials({first, second});
+      return;
+    }
+    r->SetSharedMaterial(first, 0);
+    r->SetSharedMaterial(second, 1);
+  };
+  draw(GoodRenderer(), mats[0], mats[1]);
+  draw(BadRenderer(), mats[2], mats[3]);
 }
 
 void ChooseDoor::SetOriginMaterials() { DrawWith(s_originMaterials); }

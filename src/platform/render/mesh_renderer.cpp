@@ -16,8 +16,10 @@ void MeshRenderer::OnDetach() { GetScene().System<RenderWorld>().Remove(this); }
 
 // ---- materials ----
 
-void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
-  materials_ = std::move(materials);
+void MeshRenderer::SetSharedMaterials(const std::vector<std::shared_ptr<Material>>& materials) {
+  // Into the list's own storage: swapping between two sets (a fade's
+  // see-through copies and back) allocates nothing.
+  materials_.assign(materials.begin(), materials.end());
   owned_.assign(materials_.size(), false);
 }
 

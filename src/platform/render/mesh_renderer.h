@@ -36,7 +36,7 @@ class MeshRenderer : public Component {
   const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return materials_; }
   std::shared_ptr<Material> SharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
   // Replaces the slots; private copies are dropped (GetMaterial copies anew).
-  void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+  void SetSharedMaterials(const std::vector<std::shared_ptr<Material>>& materials);
   void SetSharedMaterial(std::shared_ptr<Material> material, size_t slot = 0);  // grows the list as needed
 
   // ---- materials: private copies ----
