@@ -174,6 +174,21 @@ SoundHolder::Voice* SoundHolder::FreeVoice(platform::Scene& scene) {
   return nullptr;
 }
 
+SoundHolder::Voice& SoundHolder::AddVoice(platform::Scene& scene) {
+  platform::SceneNode* node = audioPlayerPrefab ? audioPlayerPrefab->Instantiate(scene, nullptr) : nullptr;
+  if (!node) node = scene.CreateNode("SoundCue");
+  platform::AudioSource* source = node->GetComponent<platform::AudioSource>();
+  if (!source) source = node->AddComponent<platform::AudioSource>();
+  node->AddComponent<CueVoice>(source);
+  if (voices_.capacity() == 0) voices_.reserve(16);  // more than ever sound at once: no regrowth in play
+  voices_.push_back({node, source, source->Pitch()});
+  return voices_.back();
+}
+
+void SoundHolder::PrepareVoices(platform::Scene& scene, size_t count) {
+  while (voices_.size() < count) AddVoice(scene).node.Get()->SetActive(false);  // asleep until a cue takes it
+}
+
 platform::SceneNode* SoundHolder::SpawnSoundSource(std::shared_ptr<const platform::AudioClip> clip, float volume) {
   return SpawnSoundSource(std::move(clip), volume, 1, 0);
 }
@@ -184,16 +199,7 @@ platform::SceneNode* SoundHolder::SpawnSoundSource(std::shared_ptr<const platfor
   if (!clip || !scene) return nullptr;
 
   Voice* voice = FreeVoice(*scene);
-  if (!voice) {
-    platform::SceneNode* node = audioPlayerPrefab ? audioPlayerPrefab->Instantiate(*scene, nullptr) : nullptr;
-    if (!node) node = scene->CreateNode("SoundCue");
-    platform::AudioSource* source = node->GetComponent<platform::AudioSource>();
-    if (!source) source = node->AddComponent<platform::AudioSource>();
-    node->AddComponent<CueVoice>(source);
-    if (voices_.capacity() == 0) voices_.reserve(16);  // more than ever sound at once: no regrowth in play
-    voices_.push_back({node, source, source->Pitch()});
-    voice = &voices_.back();
-  }
+  if (!voice) voice = &AddVoice(*scene);
   platform::SceneNode* node = voice->node.Get();
   platform::AudioSource* source = voice->source.Get();
 

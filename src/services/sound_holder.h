@@ -89,6 +89,10 @@ class SoundHolder : public DataHolder {
   // carries a later cue.
   platform::SceneNode* SpawnSoundSource(std::shared_ptr<const platform::AudioClip> clip, float volume);
   size_t CueNodeCount() const { return voices_.size(); }  // made so far and still there
+  // Makes voices ahead, up to `count`, so the moment more cues overlap than
+  // ever before does not make one in the middle of a run.
+  void PrepareVoices(platform::Scene& scene, size_t count);
+  static constexpr size_t PREPARED_VOICES = 8;
   // Pan -1..1 of a world point on the main camera's screen; 0 without one or
   // for a point behind it.
   static float ScreenPan(platform::Scene& scene, platform::Vec3 worldPosition);
@@ -114,6 +118,7 @@ class SoundHolder : public DataHolder {
   };
   // A node whose cue is over, in `scene`; forgets nodes that are gone.
   Voice* FreeVoice(platform::Scene& scene);
+  Voice& AddVoice(platform::Scene& scene);  // a new voice node, awake
   static void Make(SoundPack& pack);     // all that is left to make
   static bool MakeOne(SoundPack& pack);  // one option; false when nothing was left
   // jitterScale 1: the usual random pitch; 0: the template's pitch exactly.

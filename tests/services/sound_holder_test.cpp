@@ -157,6 +157,25 @@ TEST_F(SoundHolderTest, ACueNodeThatWasDestroyedIsReplaced) {
   EXPECT_EQ(holder->CueNodeCount(), 1u);
 }
 
+// Voices made ahead sleep until cues take them: overlapping cues up to
+// their number make no node.
+TEST_F(SoundHolderTest, PreparedVoicesCarryOverlappingCuesWithoutNewNodes) {
+  holder->PrepareVoices(game.Scene(), 3);
+  const size_t nodes = game.Scene().NodeCount();
+  std::vector<platform::SceneNode*> cues;
+  for (int i = 0; i < 3; ++i) cues.push_back(holder->SpawnSoundSource(Clip(i == 0 ? "c0" : i == 1 ? "c1" : "c2", 1.0f), 1));
+  EXPECT_EQ(game.Scene().NodeCount(), nodes);
+  EXPECT_EQ(holder->CueNodeCount(), 3u);
+  for (platform::SceneNode* cue : cues) {
+    ASSERT_NE(cue, nullptr);
+    EXPECT_TRUE(cue->GetComponent<platform::AudioSource>()->IsPlaying());
+  }
+  EXPECT_NE(cues[0], cues[1]);
+  EXPECT_NE(cues[1], cues[2]);
+  holder->SpawnSoundSource(Clip("fourth", 1.0f), 1);
+  EXPECT_EQ(holder->CueNodeCount(), 4u) << "a fourth at once still gets a voice";
+}
+
 TEST_F(SoundHolderTest, TheHolderWhoseInitRanLastIsDefault) {
   EXPECT_EQ(SoundHolder::Default(), holder.get());
   auto later = std::make_shared<SoundHolder>();

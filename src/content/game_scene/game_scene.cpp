@@ -242,6 +242,7 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
   const ClipCache clips(options.cacheFolder.empty() ? std::string()
                                                     : (std::filesystem::path(options.cacheFolder) / "sounds").string());
   auto sounds = MakeSoundHolder(clips);
+  sounds->PrepareVoices(scene, game::SoundHolder::PREPARED_VOICES);
   initializer->_dataHolders.push_back(sounds);
   services->AddComponent<game::SoundWorkshop>()->holder = sounds;
   auto* music = services->AddComponent<game::MusicPlayer>();
