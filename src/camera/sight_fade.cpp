@@ -52,7 +52,17 @@ const SightLines& LinesThisFrame(uint64_t frame) {
 
 }  // namespace
 
-void SightFade::OnStart() {
+void SightFade::OnStart() { Prepare(); }
+
+void SightFade::PrepareAllUnder(const platform::SceneNode& root) {
+  std::vector<SightFade*> fades;
+  root.GetComponentsInChildren(fades, true);
+  for (SightFade* fade : fades) fade->Prepare();
+}
+
+void SightFade::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
   std::vector<platform::MeshRenderer*> renderers;
   Node().GetComponentsInChildren(renderers, true);
   for (platform::MeshRenderer* r : renderers) pieces_.push_back({platform::Ref<platform::MeshRenderer>(r), {}, {}, false});

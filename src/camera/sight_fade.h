@@ -33,6 +33,12 @@ class SightFade : public platform::Component {
   float Alpha() const { return alpha_; }  // 1: drawn as made
   float marginM = SIGHT_FADE_MARGIN_M;     // small, quick things (the fairy) need less
 
+  // Finds the pieces and makes their see-through copies now (once; the
+  // component's start does it otherwise): for every fade under `root`,
+  // awake or not, so a piece that first shows mid-run (the fairy, a
+  // finale's gates) costs nothing in that frame.
+  static void PrepareAllUnder(const platform::SceneNode& root);
+
  protected:
   void OnStart() override;
   void OnAfterFrame() override;
@@ -44,6 +50,7 @@ class SightFade : public platform::Component {
     std::vector<std::shared_ptr<platform::Material>> faded;    // see-through copies of `own`; empty if all see-through
     bool swapped = false;
   };
+  void Prepare();
   bool Crossed() const;
   void Apply();
   // Makes the piece's see-through copies of the renderer's materials, unless
@@ -51,6 +58,7 @@ class SightFade : public platform::Component {
   bool PrepareFaded(Piece& p, const platform::MeshRenderer& r);
 
   std::vector<Piece> pieces_;
+  bool prepared_ = false;
   float alpha_ = 1;
 };
 

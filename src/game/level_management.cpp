@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "camera/sight_fade.h"
 #include "game/game_manager.h"
 #include "game/level_settings.h"
 #include "platform/heap.h"
@@ -130,7 +131,10 @@ void LevelManagement::NextLevel() {
 
 platform::SceneNode* LevelManagement::InstantiateLevelPrefab(const platform::Template& levelTemplate) {
   ClearChilds();
-  return levelTemplate.Instantiate(GetScene(), &Node());
+  platform::SceneNode* level = levelTemplate.Instantiate(GetScene(), &Node());
+  // Its fades' see-through copies with the level, not when a finale first shows.
+  if (level) SightFade::PrepareAllUnder(*level);
+  return level;
 }
 
 LevelSettings* LevelManagement::SetLevelParams(platform::SceneNode* levelObject) {

@@ -16,6 +16,7 @@
 #include "dev/analytics.h"
 #include "dev/test_panel.h"
 #include "camera/camera_controller.h"
+#include "camera/sight_fade.h"
 #include "effects/haptic_feedback.h"
 #include "effects/scene_reveal.h"
 #include "game/game_manager.h"
@@ -267,6 +268,7 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options, D
   BuildCameraRig(scene, root)->Node().AddComponent<game::SceneReveal>();
   BuildGameUi(scene, root, options.showFps);
   AttachHeadDisplays(heroine->Node(), *root);
+  game::SightFade::PrepareAllUnder(*root);  // the fairy's, before she first flies in mid-run
 
   root->SetActive(true);
   if (errorsOut) errorsOut->messages.insert(errorsOut->messages.end(), errors.messages.begin(), errors.messages.end());
