@@ -362,10 +362,15 @@ void ScenePass::DrawCamera(Scene& scene, RenderWorld& world, Camera& camera, int
   // before they are drawn, and the items are built again from them.
   if (!lodsBuilt_) {
     lodsBuilt_ = true;
-    if (meshes_.BuildQueuedLods()) {
+    // A frame still over its triangle budget with levels left to build (a
+    // level's first frame meets all its props at once) spends the budget
+    // once more: a longer frame once instead of coarser ones for several.
+    const size_t budget = settings_.triangleBudget;
+    for (int round = 0; round < 2 && meshes_.BuildQueuedLods(); ++round) {
       streamIndices_.clear();
       BuildItems(cameraPosition);
       BuildMergedItems(cameraPosition);
+      if (budget == 0 || ItemTriangles() <= budget || meshes_.QueuedLods() == 0) break;
     }
   }
   KeepToTriangleBudget(cameraPosition, heightPx);

@@ -140,7 +140,8 @@ class ScenePass : public GlPass {
     // A new mesh draws in full until its levels are built: about this many
     // triangles' worth of meshes at a time (a few milliseconds of work),
     // those seen most first, taken up once a frame has uploaded what it
-    // draws and before it draws; 0 builds them on the first upload.
+    // draws and before it draws (twice in a frame still over its triangle
+    // budget); 0 builds them on the first upload.
     size_t lodTrianglesPerFrame = 40000;
     // ... built on a helper thread, so no frame waits for them (they come a
     // few frames later); false builds them in the frame, the same on every

@@ -321,6 +321,24 @@ TEST_F(SceneRenderTest, ALargeMeshsLevelsComeFromTheHelperWithoutHoldingAFrame) 
       << "the changed one in full: no stale levels";
 }
 
+// A frame over its triangle budget with levels still to build (a level's
+// first frame meets all its props at once) spends the level budget a second
+// time before it draws; one that is within it leaves the rest for later.
+TEST_F(SceneRenderTest, AFrameOverItsTriangleBudgetBuildsASecondRoundOfLevels) {
+  scene_.System<Environment>().fogEnabled = false;
+  AddSun({-0.4f, -1.0f, 0.6f});
+  Look({0, 0, 0}, {0, 0, 1});
+  camera_->farClipM = 300.0f;
+  pass_->GetSettings().lodTrianglesPerFrame = 10000;  // one of these meshes a round
+  pass_->GetSettings().triangleBudget = 20000;
+  for (int i = 0; i < 3; ++i)
+    Add(std::make_shared<Mesh>(MakeSphere(0.5f, 94 + i, 64)), Material::Create(shader::Lit, Rgba::Hex(0xE08030)),
+        {i * 4.0f - 4.0f, 0, 150.0f}, Vec3(3.0f));  // 12k triangles each
+  DrawFrame();
+  EXPECT_EQ(pass_->Meshes().QueuedLods(), 1u) << "two rounds in the frame over its budget, the third mesh waits";
+  EXPECT_LE(backend_->LastFrameStats().triangles, 20000 + 1);
+}
+
 // A crowd over the triangle budget draws coarser in the same frame, not by
 // leaving anything out; the coarser choice holds for the next frames and
 // eases back to full detail once the frames are well under the budget.
