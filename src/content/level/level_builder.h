@@ -11,7 +11,7 @@
 //     Track           TrackSpline (control points in the root's space)
 //     Road            Road                      the whole road
 //     Ground          Ground, Far ground
-//     Scenery         Scenery                   the still scenery, near and far
+//     Scenery         Scenery 0, ..., Scenery far
 //     Blockers        PathBlocker 0, ...        trigger box + PathBlocker
 //     Collectibles    Item <kind>, ...          the level's items, in track order
 //     Clouds          RainCloud, ...            BadCloud with its rain

@@ -30,6 +30,12 @@ constexpr float BLOCKER_BODY_HALF_M = 0.25f;  // her half width, for the room le
 constexpr float BLOCKER_GAP_M = 0.05f;        // between her and the hedge once she is clear
 constexpr float KERB_HEIGHT_M = 0.14f;
 constexpr float SKIRT_DEPTH_M = 1.5f;     // side walls hide the ground meeting the road
+// Roadside pieces, each a draw where it is in view. The GL mesh cache cuts
+// each into tiles that are culled and take their detail level one by one,
+// so longer pieces cost fewer draws and shorter ones less memory when a
+// level starts (all its scenery as one piece: 43 MB more at the peak, 75 m
+// pieces 4 MB; 120 m: 11 MB, two or three pieces in view).
+constexpr float SCENERY_CHUNK_M = 120.0f;
 constexpr float FAR_OFFSET_M = 30.0f;     // beyond this a prop joins the one far mesh
 constexpr float GROUND_CELL_M = 5.0f;
 constexpr float GROUND_MARGIN_M = 120.0f; // height field reach around the track
@@ -112,6 +118,8 @@ class Geometry {
     out->trackLengthM = road_.Length();
     BuildRoad(*out);
     BuildGround(*out);
+    const int chunks = std::max(1, static_cast<int>(std::ceil(road_.Length() / SCENERY_CHUNK_M)));
+    near_.assign(chunks, MeshBuilder{});
     BuildRoadTiles();
     BuildStartAndFinish();
     MarkKeepOut();
@@ -120,9 +128,10 @@ class Geometry {
     PlaceFeatures(*out);  // first: scenery keeps out of the water
     BuildScenery(*out);
     out->propsMaterial = propsMaterial_;
-    // The far scenery after the near: one mesh, one draw a frame.
-    if (far_.VertexCount()) scenery_.Append(far_.Build("scenery far"));
-    if (auto mesh = Share(scenery_, "scenery")) out->scenery.push_back({"Scenery", mesh, propsMaterial_});
+    for (int i = 0; i < chunks; ++i)
+      if (auto mesh = Share(near_[i], "scenery " + std::to_string(i)))
+        out->scenery.push_back({"Scenery " + std::to_string(i), mesh, propsMaterial_});
+    if (auto mesh = Share(far_, "scenery far")) out->scenery.push_back({"Scenery far", mesh, propsMaterial_});
     return out;
   }
 
@@ -130,6 +139,11 @@ class Geometry {
   static SplinePath Raised(std::vector<Vec3> points, float height) {
     for (auto& p : points) p.y += height;
     return SplinePath(std::move(points));
+  }
+
+  MeshBuilder& NearChunk(float distance) {
+    int i = static_cast<int>(distance / SCENERY_CHUNK_M);
+    return near_[std::clamp(i, 0, static_cast<int>(near_.size()) - 1)];
   }
 
   TrackSample SurfaceAt(float distance) const { return road_.Sample(road_.PercentAtDistance(distance)); }
@@ -147,6 +161,8 @@ class Geometry {
     o.kerbColourB = palette_.kerbB;
     o.skirtColour = palette_.skirt;
     o.kerbStripeM = 2.0f;
+    // One mesh (a level's road is a few thousand triangles): tiled like the
+    // scenery, one draw a frame.
     o.startM = 0;
     o.endM = road_.Length();
     auto mesh = std::make_shared<const platform::Mesh>(platform::MakeRoad(road_, o));
@@ -219,7 +235,7 @@ class Geometry {
     platform::Mesh strip = platform::MakeBox({2 * surfaceHalf_, 0.02f, ROAD_TILE_BAND_M});
     for (float d = ROAD_TILE_M; d < length - ROAD_TILE_M; d += ROAD_TILE_M) {
       TrackSample s = SurfaceAt(d);
-      scenery_.Append(strip, Pose(s.position + s.up * 0.012f, s.rotation, Vec3(1)), band);
+      NearChunk(d).Append(strip, Pose(s.position + s.up * 0.012f, s.rotation, Vec3(1)), band);
     }
   }
 
@@ -244,26 +260,27 @@ class Geometry {
     const float length = road_.Length();
     const float start = static_cast<float>(level_.track.startShift) * length;
     TrackSample s = SurfaceAt(std::min(length, start + 2.0f));
-    scenery_.Append(platform::MakeBox({2 * surfaceHalf_, 0.03f, 0.35f}), Pose(s.position, s.rotation, Vec3(1)),
+    NearChunk(start).Append(platform::MakeBox({2 * surfaceHalf_, 0.03f, 0.35f}), Pose(s.position, s.rotation, Vec3(1)),
                             Rgba::Hex(0xFFFFFF));
 
     // A finale brings its own ending: no finish arch in front of it.
     if (level_.finale.kind != FinaleKind::None) return;
     const float finish = std::max(0.0f, length - FINISH_BEFORE_END_M);
     TrackSample f = SurfaceAt(finish);
+    MeshBuilder& chunk = NearChunk(finish);
     const Quat yaw = platform::LookRotation(Flat(f.forward));
     const float width = 2 * edge_ + 1.4f;
     platform::Mesh arch = platform::MakeExtrusion(platform::ArchOutline(width, 5.2f, 0.7f, 20), 0.8f);
-    scenery_.Append(arch, Pose(f.position - Vec3(0, 0.2f, 0), yaw, Vec3(1)), palette_.arch);
+    chunk.Append(arch, Pose(f.position - Vec3(0, 0.2f, 0), yaw, Vec3(1)), palette_.arch);
     // Banner across the top and a chequered line on the road.
-    scenery_.Append(platform::MakeRoundedBox({width * 0.55f, 0.9f, 0.3f}, 0.2f, 3),
+    chunk.Append(platform::MakeRoundedBox({width * 0.55f, 0.9f, 0.3f}, 0.2f, 3),
                  Pose(f.position + Vec3(0, 4.4f, 0) + yaw * Vec3(0, 0, -0.5f), yaw, Vec3(1)), Rgba::Hex(0xFFFFFF));
     const int squares = std::max(4, static_cast<int>(2 * surfaceHalf_ / 0.5f));
     const float sq = 2 * surfaceHalf_ / squares;
     for (int row = 0; row < 2; ++row)
       for (int k = 0; k < squares; ++k) {
         Vec3 local{-surfaceHalf_ + (k + 0.5f) * sq, 0.015f, (row - 0.5f) * sq};
-        scenery_.Append(platform::MakeBox({sq, 0.03f, sq}), Pose(f.position + f.rotation * local, f.rotation, Vec3(1)),
+        chunk.Append(platform::MakeBox({sq, 0.03f, sq}), Pose(f.position + f.rotation * local, f.rotation, Vec3(1)),
                      (k + row) % 2 ? Rgba::Hex(0x222222) : Rgba::Hex(0xFFFFFF));
       }
   }
@@ -299,9 +316,9 @@ class Geometry {
       const float first = from + lead + 0.8f;
       for (float d = first; d <= to - 0.7f; d += 1.6f) {
         TrackSample s = SurfaceAt(d);
-        scenery_.Append(hedge, Pose(s.position + Vec3(0, 0.38f, 0), s.rotation, Vec3(1)), Rgba::Hex(0x3E9E4E));
+        NearChunk(d).Append(hedge, Pose(s.position + Vec3(0, 0.38f, 0), s.rotation, Vec3(1)), Rgba::Hex(0x3E9E4E));
         if (static_cast<int>((d - first) / 1.6f) % 2 == 0)
-          scenery_.Append(SceneryMesh("flowers", static_cast<int>(d)), Pose(s.position + Vec3(0, 0.72f, 0), s.rotation,
+          NearChunk(d).Append(SceneryMesh("flowers", static_cast<int>(d)), Pose(s.position + Vec3(0, 0.72f, 0), s.rotation,
                                                                            Vec3(std::min(1.0f, half * 0.8f), 1, 0.8f)));
       }
     }
@@ -395,7 +412,7 @@ class Geometry {
           ++out.propCount;
           continue;
         }
-        MeshBuilder& into = far ? far_ : scenery_;
+        MeshBuilder& into = far ? far_ : NearChunk(d);
         into.Append(SceneryMesh(rule.kind, variant), Pose(p, rotation, Vec3(scale)), Rgba(shade * tint.r, shade * tint.g, shade * tint.b, 1));
         ++out.propCount;
       }
@@ -507,7 +524,7 @@ class Geometry {
   float surfaceHalf_;
   float edge_;       // outer edge of the kerbs
   GroundShape ground_;
-  MeshBuilder scenery_;  // all still scenery, near then far (the far part added last)
+  std::vector<MeshBuilder> near_;
   MeshBuilder far_;
   std::shared_ptr<platform::Material> propsMaterial_, groundMaterial_;
   Vec2 groundCentre_{0};

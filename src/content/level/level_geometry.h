@@ -1,9 +1,10 @@
 // The drawable part of a level, worked out once from its data and shared by
-// every instance of its template: the road, the ground as one height field
-// that rises to meet the road, and the still scenery merged into one
-// vertex-coloured mesh. Each is one mesh, so one draw a frame: the GL mesh
-// cache cuts a large mesh into tiles that are culled and take their detail
-// level one by one. Everything is in the level root's space.
+// every instance of its template: the road as one mesh, the ground as one
+// height field that rises to meet the road, and the still scenery merged
+// into a few vertex-coloured meshes (pieces along the track, then the far
+// one). The GL mesh cache cuts a large mesh into tiles that are culled and
+// take their detail level one by one, so each is one draw where it is in
+// view. Everything is in the level root's space.
 #pragma once
 
 #include <memory>
@@ -53,7 +54,7 @@ struct MovingSceneryPlacement {
 struct LevelGeometry {
   std::vector<LevelMeshPiece> road;     // the whole road, one mesh
   std::vector<LevelMeshPiece> ground;   // height field and the far plane
-  std::vector<LevelMeshPiece> scenery;  // the still scenery, near and far, one mesh
+  std::vector<LevelMeshPiece> scenery;  // near pieces along the track, then the far one
   std::vector<BlockerPlacement> blockers;  // one per LevelData::blockers entry, same order
   std::vector<FeaturePlacement> items;        // one per LevelData::items entry, same order
   std::vector<FeaturePlacement> clouds;       // ... clouds

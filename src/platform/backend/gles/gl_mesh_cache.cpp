@@ -59,8 +59,8 @@ bool GlMeshCache::BuildQueuedLods() {
     order_.push_back({it == entries_.end() || !it->second.queued ? uint64_t{0} : it->second.lookups, m});
   }
   std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  // Tiled meshes (a level's scenery, road and ground: a tenth of a second
-  // of work) go to the helper thread, all at once while it is free; the
+  // Tiled meshes (a level's scenery pieces, road and ground: 70-100 ms of
+  // work) go to the helper thread, all at once while it is free; the
   // rest are built here up to the budget, as they are small and a frame
   // that meets many props needs their levels at once.
   const bool helper = builder_.Threaded();

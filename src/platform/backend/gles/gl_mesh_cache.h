@@ -26,9 +26,10 @@
 // list it streams (StreamVao: the mesh's vertices with the pass's element
 // buffer), keeping a CPU copy of the indices to pick from. Such a mesh is
 // tiled at its first upload (in full detail: a small part of the work) and
-// its levels, a tenth of a second for a level's scenery, are built by a
-// LodBuilder on a helper thread (SetLodThread), so no frame waits for them;
-// without the thread they come out of the budget like the rest.
+// its levels (10-45 ms each for a level's road and scenery pieces) are
+// built by a LodBuilder on a helper thread (SetLodThread), so no frame
+// waits for them; without the thread they come out of the budget like the
+// rest.
 #pragma once
 
 #include <cstdint>

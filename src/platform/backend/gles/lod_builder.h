@@ -1,6 +1,6 @@
 // Detail levels of big meshes worked out on a helper thread, so the frame
-// that meets one (a level's merged scenery takes 150 ms on one core of a
-// slow machine) is not held by it. Pure CPU work on copies: a job holds its
+// that meets them (a level's road, ground and scenery pieces: 70-100 ms in
+// all on one core of a slow machine) is not held by it. Pure CPU work on copies: a job holds its
 // own copy of the mesh, so the mesh may change or go meanwhile; the mesh
 // cache checks the version it was copied at before uploading the result.
 // Where there are no threads (the web build) or the caller wants none, the
